@@ -1,0 +1,40 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace fq::test {
+
+void EngineTest::SetUp() {
+    Engine::Instance().Reset();
+    Time::SetTargetFrameRate(30);
+    Log::ClearCapture();
+    Log::SetEchoLevel(LogLevel::Warning);
+}
+
+void EngineTest::TearDown() {
+    Engine::Instance().Reset();
+    AssetDatabase::Instance().Clear();
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fqtest-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    m_path = made ? made : pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Engine::Instance().Step();
+}
+
+} // namespace fq::test
