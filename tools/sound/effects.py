@@ -437,7 +437,9 @@ def render_one(name, out_dir, tmp_dir):
     limit = 10.0 ** (MAX_DECODED_DB / 20.0)
     for _ in range(4):
         s.write_wav(wav, sig)
-        subprocess.run(["oggenc", "-Q", "-q", "4", "-o", ogg, wav], check=True)
+        # A fixed stream serial (oggenc picks a random one) keeps rebuilds byte-identical.
+        serial = sum(ord(c) * 131 ** i for i, c in enumerate(name)) % 2147483647
+        subprocess.run(["oggenc", "-Q", "-q", "4", "-s", str(serial), "-o", ogg, wav], check=True)
         # Vorbis rings on sharp transients, so the decoded peak can exceed the
         # WAV's; measure what the game will actually play and back off if needed.
         p = decoded_peak(ogg)
