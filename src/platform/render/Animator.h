@@ -1,0 +1,87 @@
+// Plays animation clips by state, driven by integer, bool, float and trigger parameters.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
+
+namespace fq {
+
+class SpriteRenderer;
+
+struct AnimatorCondition {
+    std::string parameter;
+    std::string op = "==";   // == != > < for numbers; "true"/"false" for bools; "set" for triggers
+    float value = 0;
+    void Describe(Describer& d) {
+        d.Field("parameter", parameter);
+        d.Field("op", op);
+        d.Field("value", value);
+    }
+};
+
+struct AnimatorTransition {
+    std::string from = "*";   // a state name or "*" for any state
+    std::string to;
+    std::vector<AnimatorCondition> conditions;   // all must hold
+    /// Leave only once the current clip has played through (for non-looping clips).
+    bool hasExitTime = false;
+    void Describe(Describer& d) {
+        d.Field("from", from);
+        d.Field("to", to);
+        d.Field("conditions", conditions);
+        d.Field("hasExitTime", hasExitTime);
+    }
+};
+
+struct AnimatorState {
+    std::string name;
+    std::shared_ptr<AnimationClip> clip;
+    float speed = 1;
+    void Describe(Describer& d) {
+        d.Field("name", name);
+        d.Field("clip", clip);
+        d.Field("speed", speed);
+    }
+};
+
+class Animator : public Component {
+public:
+    std::vector<AnimatorState> states;       // the first one is the default state
+    std::vector<AnimatorTransition> transitions;
+    /// Playback speed of every state.
+    float speed = 1;
+
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnFrame() override;
+
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    /// Switches to the state at once (unknown states: one warning, no change).
+    void Play(const std::string& stateName);
+    const std::string& CurrentState() const { return m_state; }
+    /// Seconds into the current state.
+    float StateTime() const { return m_stateTime; }
+    /// Normalised time of the current state (1 = one full play of its clip).
+    float NormalizedTime() const;
+
+private:
+    void Enter(const std::string& state);
+    void ApplyFrame();
+    std::map<std::string, float> m_params;
+    std::map<std::string, bool> m_triggers;
+    std::string m_state;
+    float m_stateTime = 0;
+};
+
+} // namespace fq

@@ -1,0 +1,29 @@
+// Draws a sprite at its object's transform: flip, colour, order; optionally tiled/repeating.
+#pragma once
+#include <memory>
+
+#include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
+
+namespace fq {
+
+enum class SpriteDrawMode { Simple, Sliced, Tiled };
+
+class SpriteRenderer : public Component {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color{1, 1, 1, 1};
+    bool flipX = false;
+    bool flipY = false;
+    /// Higher orders draw on top; ties keep creation order.
+    int sortingOrder = 0;
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
+    /// World size for Sliced and Tiled modes.
+    Vector2 size{1, 1};
+    /// Texture offset of a repeating background, in fractions of the sprite (wraps around).
+    Vector2 textureOffset{0, 0};
+
+    void Describe(Describer& d) override;
+};
+
+} // namespace fq
