@@ -70,12 +70,26 @@ def nearest(pcs, target, lo, hi):
 def bar_scale(key_pc, scale, chord):
     """Scale for one bar: the key's scale bent to agree with borrowed chord tones (B7 in E minor)."""
     pcs = {(key_pc + i) % 12 for i in SCALES[scale]}
-    for c in chord.pcs:
-        if c not in pcs:
-            pcs.discard((c - 1) % 12)
-            pcs.discard((c + 1) % 12)
-            pcs.add(c)
+    families = ({1, 2}, {3, 4}, {6, 7, 8}, {9, 10, 11})
+    for iv in chord.intervals:
+        c = (chord.root + iv) % 12
+        if c in pcs:
+            continue
+        # A borrowed tone replaces its natural twin of the same degree: the major third
+        # of A7 in D minor (C#) replaces C, not D.
+        for fam in families:
+            if iv % 12 in fam:
+                for other in fam:
+                    o = (chord.root + other) % 12
+                    if o not in chord.pcs:
+                        pcs.discard(o)
+        pcs.add(c)
     return sorted(pcs)
+
+
+def clashes(pc, chord):
+    """Notes that grate over a chord when held: a semitone above a chord tone, or a tritone off the root."""
+    return any((pc - c) % 12 == 1 for c in chord.pcs) or (pc - chord.root) % 12 == 6
 
 
 def parse_pattern(text):
@@ -188,6 +202,8 @@ class MelodyWriter:
                         s = abs(p - target) * 0.5 + leap * 0.7
                         if leap > 7:
                             s += 6
+                        if clashes(p % 12, chord):
+                            s += 4 if ln >= 2 else 1.5
                         if leap == 0:
                             s += 3.5 + run * 4
                         elif p == before and leap <= 2:
@@ -241,7 +257,8 @@ class MelodyWriter:
 
     def fit(self, p, chord, strong):
         """Moves a repeated note onto new chords: chord tones where it is heard most."""
-        pool = chord.pcs if strong else bar_scale(self.t.key_pc, self.t.scale, chord)
+        pool = chord.pcs if strong else [
+            pc for pc in bar_scale(self.t.key_pc, self.t.scale, chord) if not clashes(pc, chord)]
         return p if p % 12 in pool else nearest(pool, p, self.lo, self.hi)
 
 
