@@ -426,6 +426,44 @@ EFFECTS = {
 }
 
 
+WHAT = {
+    "jump": "rising square chirp", "double_jump": "two higher chirps and a sparkle",
+    "land": "soft thud with a puff of dust", "coin": "two-note ping", "bigcoin": "fast rising arpeggio",
+    "bone_pickup": "wooden three-note pluck", "life_pickup": "bell arpeggio up two octaves",
+    "magnet": "wobbling rising hum", "bone_throw": "spinning whoosh", "hit": "falling wobbly ouch",
+    "crate_break": "wood crunch and splinters", "spring": "boing", "splash": "water wash and bubbles",
+    "checkpoint": "two-bell chime", "key": "metallic jingle", "enemy_hurt": "short bonk",
+    "enemy_die": "falling poof", "stomp": "squish and boink", "boss_roar": "low growl",
+    "boss_shot": "falling zap", "arrow": "bow twang and whistle", "bomb": "explosion",
+    "lever": "click-clunk", "door_open": "creaking slide and stop", "button_click": "UI click",
+    "star": "glassy ting (a star in the level complete screen)", "star_fail": "dull bwomp (a star not earned)",
+    "level_complete": "fanfare jingle", "game_over": "sad wah-wah jingle",
+    "countdown_tick": "one countdown tick", "countdown_go": "the \"go\" chord",
+    "purchase": "cash ching", "denied": "double buzz",
+    "countdown": "level-start countdown: ticks at 0, 1 and 2 s, \"go\" at 3 s",
+}
+
+
+def write_readme(out_dir):
+    lines = [
+        "# Fetch Quest sound effects",
+        "",
+        "Synthesised by our own generator (`tools/sound/synth.py`, recipes in `tools/sound/effects.py`),",
+        "mono 44.1 kHz, Ogg Vorbis q4, peaks about -1 dBFS; the game's default effects volume is -10 dB.",
+        "`python3 tools/sound/build_sound.py --effects-only` rebuilds them (the full command also",
+        "rebuilds the music); `python3 tools/sound/check_sound.py` checks lengths and levels.",
+        "",
+        "| file | sound | length (s) |",
+        "| --- | --- | --- |",
+    ]
+    for name in EFFECTS:
+        path = os.path.join(out_dir, name + ".ogg")
+        n = int(subprocess.run(["soxi", "-s", path], capture_output=True, text=True).stdout or 0)
+        lines.append("| `%s.ogg` | %s | %.2f |" % (name, WHAT[name], n / s.SR))
+    with open(os.path.join(out_dir, "README.md"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def render_one(name, out_dir, tmp_dir):
     # Seed per name, so editing one recipe never changes the noise of another.
     s.reseed(sum(ord(c) * (i + 1) for i, c in enumerate(name)))
@@ -467,4 +505,6 @@ def render_all(out_dir, tmp_dir, names=None):
     from concurrent.futures import ProcessPoolExecutor
     with ProcessPoolExecutor() as pool:
         futures = [pool.submit(render_one, n, out_dir, tmp_dir) for n in names]
-        return [f.result() for f in futures]
+        done = [f.result() for f in futures]
+    write_readme(out_dir)
+    return done
