@@ -426,22 +426,22 @@ def bass_part(theme, style, ch, rng, vel=96):
 
 def drum_part(theme, rng):
     """theme.drums: {'main': {inst: pattern}, 'alt': {...}, 'fill': {...}, 'crash_bars': [...]}."""
-    spec = theme.drums
+    groove = theme.drums
     notes = []
     for bar in range(theme.bars):
         b0 = bar * 4
         if bar % 4 == 3:
-            pats = spec["fill"] if bar % 8 == 7 else spec.get("alt", spec["main"])
+            pats = groove["fill"] if bar % 8 == 7 else groove.get("alt", groove["main"])
         else:
-            pats = spec["main"]
+            pats = groove["main"]
         for inst, text in pats.items():
             for st, v in enumerate(parse_pattern(text)):
                 if v:
                     swing = theme.swing * 0.25 if st % 2 == 1 else 0.0
                     notes.append(Note(b0 + st / 4 + swing, 0.25, DRUM[inst],
                                       max(1, min(127, v + rng.randint(-6, 6))), 9))
-        if bar in spec.get("crash_bars", (0, 8)):
-            notes.append(Note(b0, 1.0, DRUM[spec.get("crash", "crash")], 100, 9))
+        if bar in groove.get("crash_bars", (0, 8)):
+            notes.append(Note(b0, 1.0, DRUM[groove.get("crash", "crash")], 100, 9))
     return clip_to_loop(notes, theme.beats)
 
 
