@@ -46,7 +46,7 @@ def bone_shapes(cx, cy, length, thick, ang=0):
 
 def draw_bone(c, cx, cy, length=40, thick=12, ang=0, sw=None):
     kw = {} if sw is None else {"sw": sw}
-    c.part(bone_shapes(cx, cy, length, thick, ang), BONE, shade_amt=0.22, hi_mode="rim", **kw)
+    c.part(bone_shapes(cx, cy, length, thick, ang), BONE, shade_amt=0.22, hi_mode="spot", hi_amt=0.8, **kw)
 
 
 def _leg(c, b, hx, hy, ang, near, length=26, bend=0):

@@ -216,12 +216,19 @@ class Canvas:
         x1 = max(s.bbox[2] for s in shapes); y1 = max(s.bbox[3] for s in shapes)
         bw, bh = x1 - x0, y1 - y0
         cid = self.uid()
-        o = ['<clipPath id="%s">%s</clipPath>' % (cid, "".join(s.el({}) for s in shapes))]
+        if len(shapes) == 1:
+            o = ['<clipPath id="%s">%s</clipPath>' % (cid, shapes[0].el({}))]
+            grp = '<g clip-path="url(#%s)">' % cid
+        else:
+            # rsvg merges clip children even-odd, so unions are cut with a luminance mask instead
+            o = ['<mask id="%s" maskUnits="userSpaceOnUse" x="%s" y="%s" width="%s" height="%s">%s</mask>' % (
+                cid, f(x0 - 50), f(y0 - 50), f(bw + 100), f(bh + 100), "".join(s.el({"fill": "#fff"}) for s in shapes))]
+            grp = '<g mask="url(#%s)">' % cid
         if outline and len(shapes) > 1:
             # union silhouettes get their outline as an underlay so inner seams stay clean
             for s in shapes:
                 o.append(s.el({"fill": OUTLINE, "stroke": OUTLINE, "stroke_width": f(sw * 2), "stroke_linejoin": "round"}))
-        o.append('<g clip-path="url(#%s)">' % cid)
+        o.append(grp)
         for s in shapes:
             o.append(s.el({"fill": fill}))
         for p in patches:
