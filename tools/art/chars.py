@@ -161,7 +161,8 @@ def _head(c, b, pose):
 
 def draw_dog(c, b, pose):
     bx, by = pose.get("bx", 0), pose.get("by", 0)
-    c.push("translate(%s %s) rotate(%s 74 96)" % (f(bx), f(by), f(pose.get("rot", 0))))
+    # +2 px so the paw outlines touch the frame's bottom edge, where the pivot is
+    c.push("translate(%s %s) rotate(%s 74 96)" % (f(bx), f(by + 2), f(pose.get("rot", 0))))
     legs = pose.get("legs", (0, 0, 0, 0))  # front-near, front-far, back-near, back-far
     bends = pose.get("bends", (0, 0, 0, 0))
     _tail(c, b, pose.get("tail", 0))
