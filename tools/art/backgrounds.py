@@ -17,8 +17,8 @@ SKY = {
     "caves": ("#241a3c", "#4a3a6e"),
     "castle": ("#7b6fc9", "#ffbf8f"),
 }
-FAR = {"meadow": "#9fd98a", "forest": "#5f9f7a", "beach": "#7fd6e0", "caves": "#3e3160", "castle": "#8c86b8"}
-NEAR = {"meadow": "#6cc644", "forest": "#3f8a4a", "beach": "#f2d08a", "caves": "#5b4f80", "castle": "#6a6e8a"}
+FAR = {"meadow": "#9fd98a", "forest": "#5f9f7a", "beach": "#7fd6e0", "caves": "#3a2d5a", "castle": "#8a7fb8"}
+NEAR = {"meadow": "#6cc644", "forest": "#3f8a4a", "beach": "#f6e6bf", "caves": "#4b4070", "castle": "#5c5a82"}
 
 
 def wave(x, terms):
