@@ -259,16 +259,13 @@ def worldmap():
     c.part(meadow, "#7ed05a", shade_amt=0.12, shade_off=12, hi=False, sw=sw)
     rnd = random.Random("map")
     clear = lambda x, y, r: all((x - bx) ** 2 + (y - by) ** 2 > r * r for bx, by in BUTTONS)
-    # castle: walls and towers along the top
-    for x in (60, 420, 640, 860, 1180):
-        if clear(x, 100, 110):
-            tower(c, x, 40, 64, 140, "#8d93a8")
-            c.part(poly([(x - 40, 30), (x + 40, 30), (x, -30)]), "#d94f4f", shade_amt=0.1, hi=False, sw=sw)
-    c.part(RRect(880, 40, 260, 70, 4), "#8d93a8", shade_amt=0.1, hi=False, sw=sw)
-    for x in range(884, 1140, 36):
-        c.part(RRect(x, 22, 22, 22, 2), "#8d93a8", shade_amt=0, hi=False, sw=sw)
-    for x in (900, 1120):
-        tower(c, x, 0, 70, 120, "#9aa0b0")
+    # castle: a keep and towers along the top edge, kept clear of the button row
+    c.part(RRect(870, -10, 280, 86, 4), "#8d93a8", shade_amt=0.1, hi=False, sw=sw)
+    c.flat(RRect(990, 30, 40, 46, 18), "#4a4160")
+    for x in (60, 420, 640, 860, 1160):
+        if all((x - bx) ** 2 + (90 - by) ** 2 > 95 ** 2 for bx, by in BUTTONS):
+            tower(c, x, 46, 60, 70, "#9aa0b0")
+            c.part(poly([(x - 38, 36), (x + 38, 36), (x, -6)]), "#d94f4f", shade_amt=0.1, hi=False, sw=sw)
     # caves: rocks and crystals
     for _ in range(40):
         x, y = rnd.uniform(20, 600), rnd.uniform(220, 470)
@@ -307,8 +304,11 @@ def worldmap():
     c.line(d, color="#f7e2b0", sw=36)
     c.line(d, color="#e0bf84", sw=6, opacity=0.8)
     c.raw('<path d="%s" fill="none" stroke="#fffbe8" stroke-width="8" stroke-dasharray="18 22" stroke-linecap="round"/>' % d)
-    for bx, by in BUTTONS:
-        c.flat(Ellipse(bx, by + 10, 64, 22), "#2b2140", opacity=0.25)
+    # a round stop on the path under every button (the buttons themselves are UI, not painted)
+    for i, (bx, by) in enumerate(BUTTONS):
+        r = 83 if i in (7, 14) else 68
+        c.part(Ellipse(bx, by, r), "#f7e2b0", shade_amt=0.14, shade_off=10, shade_dir=(0, 1), hi=False, sw=sw)
+
     return c.svg()
 
 
