@@ -1,0 +1,398 @@
+// The level controller: creation and start steps, the start countdown, the per-frame clock and
+// countdown display, score and bones, and the end of the level scene.
+#include "level/GameCtrl.h"
+
+#include <cmath>
+
+#include "analytics/Analytics.h"
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
+#include "data/GameSignal.h"
+#include "data/SaveStore.h"
+#include "level/CheckpointCtrl.h"
+#include "player/MobileUICtrl.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Template.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+
+namespace fq {
+
+FQ_REGISTER_COMPONENT(GameCtrl);
+
+namespace {
+
+/// Reads a numeric designer field of a component by name (the bosses' health), without
+/// depending on the component's class.
+bool ReadNumber(Component* c, std::string_view field, float& out) {
+    if (!c) return false;
+    FieldAccess f = FindField(c, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, field);
+    if (!f) return false;
+    const Json v = f.type->toJson(f.ptr);
+    if (!v.is_number()) return false;
+    out = v.get<float>();
+    return true;
+}
+
+void SetActive(const Ref<GameObject>& go, bool active) {
+    if (go) go->SetActive(active);
+}
+
+void SetInteractable(const Ref<Button>& button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
+
+void StopHeldMovement() {
+    if (MobileUICtrl::instance) MobileUICtrl::instance->MobileMoveStop();
+}
+
+} // namespace
+
+void GameCtrl::Describe(Describer& d) {
+    d.Field("restartDelay", restartDelay);
+    d.Field("currentState", currentState);
+    d.Field("mainCam", mainCam);
+    d.Field("bossCamera", bossCamera);
+    d.Field("ui", ui);
+    d.Field("loadInAnimation", loadInAnimation);
+    d.Field("levelCompleteAnimation", levelCompleteAnimation);
+    d.Field("maxHealth", maxHealth);
+    d.Field("moveLeft", moveLeft);
+    d.Field("player", player);
+    d.Field("playerhealthSignal", playerhealthSignal);
+    d.Field("smallCoin", smallCoin);
+    d.Field("bigCoin", bigCoin);
+    d.Field("bigCoinAuto", bigCoinAuto);
+    d.Field("BossCoinWithKey", BossCoinWithKey);
+    d.Field("enemyValue", enemyValue);
+    d.Field("countdownText", countdownText);
+    d.Field("checkpointCtrl", checkpointCtrl);
+    d.Field("gameTheme", gameTheme);
+    d.Field("isPaused", isPaused);
+    d.Field("thisScene", thisScene);
+    d.Field("invincible", invincible);
+    d.Field("invicibleDelay", invicibleDelay);
+    d.Field("enemyName", enemyName);
+    d.Field("bossSign", bossSign);
+    d.Field("BossTriggered", BossTriggered);
+    d.Field("bossType", bossType);
+    d.Field("Boss", Boss);
+    d.Field("lever", lever);
+    d.Field("enemySpawner", enemySpawner);
+    d.Field("signPlatform", signPlatform);
+    d.Field("maxTime", maxTime);
+    d.Field("m_TimeToStart", m_TimeToStart);
+    d.Field("m_CountdownRectTransform", m_CountdownRectTransform);
+    d.Field("coinsCollectedOnLevel", coinsCollectedOnLevel);
+    d.Field("bonesCollectedOnLevel", bonesCollectedOnLevel);
+    d.Field("timeLeft", timeLeft);
+    d.Field("timerOn", timerOn);
+
+    d.Call("TimeToStart", &GameCtrl::TimeToStart);
+    d.Call("SetPanelsFalse", &GameCtrl::SetPanelsFalse);
+    d.Call("RefreshUI", &GameCtrl::RefreshUI);
+    d.Call("SetTimeScale", &GameCtrl::SetTimeScale);
+    d.Call("UpdateScore", &GameCtrl::UpdateScore);
+    d.Call("ReduceBones", &GameCtrl::ReduceBones);
+    d.Call("GetScore", &GameCtrl::GetScore);
+    d.Call("WaitToStart", &GameCtrl::RunWaitToStart);
+    d.Call("PlayerDamage", &GameCtrl::PlayerDamage);
+    d.Call("InvinciblePlayer", &GameCtrl::RunInvinciblePlayer);
+    d.Call("UpdateHearts", &GameCtrl::UpdateHearts);
+    d.Call("PlayerDiedAnimation", &GameCtrl::PlayerDiedAnimation);
+    d.Call("PauseBeforeReload", &GameCtrl::RunPauseBeforeReload);
+    d.Call("CheckLives", &GameCtrl::CheckLives);
+    d.Call("RestartLevel", &GameCtrl::RestartLevel);
+    d.Call("GameOverLives", &GameCtrl::GameOverLives);
+    d.Call("GameOverKeys", &GameCtrl::GameOverKeys);
+    d.Call("GameOverTime", &GameCtrl::GameOverTime);
+    d.Call("PlayerDrowned", &GameCtrl::PlayerDrowned);
+    d.Call("ReduceLife", &GameCtrl::ReduceLife);
+    d.Call("ResetCharacterAfterAd", &GameCtrl::ResetCharacterAfterAd);
+    d.Call("LevelComplete", &GameCtrl::LevelComplete);
+    d.Call("LevelCompleteScreen", &GameCtrl::RunLevelCompleteScreen);
+    d.Call("SetStarsAwarded", &GameCtrl::SetStarsAwarded);
+    d.Call("UnlockLevel", &GameCtrl::UnlockLevel);
+    d.Call("UpdateKeyCount", &GameCtrl::UpdateKeyCount);
+    d.Call("ShowSignPlatform", &GameCtrl::ShowSignPlatform);
+    d.Call("BossSettings", &GameCtrl::BossSettings);
+    d.Call("ResetBoss", &GameCtrl::ResetBoss);
+    d.Call("StopCameraFollow", &GameCtrl::StopCameraFollow);
+    d.Call("ActivateEnemySpawner", &GameCtrl::ActivateEnemySpawner);
+    d.Call("DeactivateEnemySpawner", &GameCtrl::DeactivateEnemySpawner);
+    d.Call("ShowLever", &GameCtrl::ShowLever);
+    d.Call("ShowPausePanel", &GameCtrl::ShowPausePanel);
+    d.Call("HidePausePanel", &GameCtrl::HidePausePanel);
+    d.Call("SetPause", &GameCtrl::RunSetPause);
+}
+
+GameData& GameCtrl::gameData() {
+    if (DataCtrl* store = DataCtrl::Instance()) return store->gameData();
+    // A level started without the save store (a test, a scene opened on its own): play on with
+    // a new record that is never written.
+    static GameData unsaved = [] {
+        Log::Warning("GameCtrl: there is no save store; this run's progress is not kept");
+        GameData g;
+        SaveStore::ApplyFirstBootSetup(g);
+        return g;
+    }();
+    return unsaved;
+}
+
+// ---- creation and start --------------------------------------------------------------------
+
+void GameCtrl::OnCreate() {
+    if (!instance) instance = this;
+    else Log::Info("no instance set");
+
+    currentState = GameState::Loading;
+    SetActive(loadInAnimation, true);
+    if (countdownText) m_CountdownRectTransform = countdownText->gameObject().ref();
+    SwitchTheme();
+}
+
+void GameCtrl::SwitchTheme() {
+    Component* music = Engine::Instance().FindComponentByTypeName("MusicPlayer");
+    if (!music) {
+        Log::Warning("Music Player error, start from main scene");
+        return;
+    }
+    // Compare first, so a theme that already plays goes on without a restart.
+    Json current;
+    music->CallOperation("GetStem", {0}, &current);
+    const Json wanted = gameTheme ? Json(gameTheme->name) : Json(nullptr);
+    if (current == wanted) return;
+    music->CallOperation("SetStem", {0, wanted});
+    music->CallOperation("RestartAllStems");
+}
+
+void GameCtrl::OnStart() {
+    FindLevelObjects();
+
+    Log::Info("There are " + std::to_string(Engine::Instance().FindGameObjectsWithTag("Coin").size()) +
+              " coins this level");
+
+    GameData& g = gameData();
+    if (checkpointCtrl) checkpointCtrl->StartCheckPoint();
+
+    g.health = maxHealth;
+    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
+    for (int k = 0; k < GameData::k_KeySlots; ++k) SafeSet(g.keyFound, k, false, "keyFound");
+    // The score belongs to one run; a killed app must not carry the last run's score in.
+    g.score = 0;
+
+    BossTriggered = false;
+    timerOn = true;
+    coinsCollectedOnLevel = 0;
+    bonesCollectedOnLevel = 0;
+    timeLeft = maxTime;
+
+    UpdateHearts();
+    StartRoutine(WaitToStart());
+
+    SetInteractable(ui.pauseButton, true);
+    if (ui.bossHealth) ui.bossHealth->gameObject().SetActive(false);
+    SetPanelsFalse();
+    RefreshUI();
+
+    invicibleDelay = 3;
+    if (Scene* scene = Engine::Instance().ActiveScene()) thisScene = {scene->name(), scene->buildIndex()};
+    SendLevelStart();
+}
+
+void GameCtrl::FindLevelObjects() {
+    Engine& engine = Engine::Instance();
+    player = engine.FindWithTag("Player");
+    if (!player) Log::Error("Level check: there is no object tagged \"Player\"");
+
+    if (GameObject* go = engine.Find("CheckpointCtrl", true)) checkpointCtrl = go->GetComponent<CheckpointCtrl>();
+    if (!checkpointCtrl) Log::Error("Level check: no \"CheckpointCtrl\" object with a CheckpointCtrl; the player stays where it is");
+
+    if (GameObject* go = engine.Find("Game Cam", true)) mainCam = go->GetComponent<VirtualCamera>();
+    if (!mainCam) Log::Error("Level check: no \"Game Cam\" object with a VirtualCamera; the camera does not follow the player");
+    if (GameObject* go = engine.Find("Boss Cam", true)) bossCamera = go->GetComponent<VirtualCamera>();
+    if (!bossCamera) Log::Error("Level check: no \"Boss Cam\" object with a VirtualCamera");
+
+    if (!engine.Find("Start-Flag", true)) Log::Error("Level check: no \"Start-Flag\" object");
+
+    if (mainCam) {
+        PolygonCollider2D* bounds = nullptr;
+        if (GameObject* go = engine.Find("LevelBounds", true)) bounds = go->GetComponent<PolygonCollider2D>();
+        if (bounds) mainCam->confiner = bounds;
+        else Log::Error("Level check: no \"LevelBounds\" object with a PolygonCollider2D; the camera is not confined");
+        mainCam->follow = player;
+        mainCam->SetEnabled(true);
+    }
+    if (bossCamera) bossCamera->SetEnabled(false);
+}
+
+void GameCtrl::SendLevelStart() {
+    Analytics::LogEvent("Level_Start", "Level_Name", thisScene.name);
+    Analytics::CustomEvent("Level_Start", {{"Level_Name", thisScene.name}});
+}
+
+// ---- the countdown and the frame -----------------------------------------------------------
+
+Routine GameCtrl::WaitToStart() {
+    SetActive(ui.panelMobileUI, false);
+    m_TimeToStart = k_CountdownToStartLength;
+    while (m_TimeToStart >= 0) {
+        co_await NextFrame();
+        m_TimeToStart -= Time::deltaTime() * k_CountdownSpeed;
+    }
+    SetActive(ui.panelMobileUI, true);
+    StopHeldMovement();
+    invincible = false;
+    m_TimeToStart = -1;
+    if (bossSign) bossSign->CallOperation("ResetCollider");
+    currentState = GameState::Move;
+    // The death sequence made the pause button non-interactive; every countdown's end gives it back.
+    SetInteractable(ui.pauseButton, true);
+}
+
+void GameCtrl::RunWaitToStart() { StartRoutine(WaitToStart()); }
+
+void GameCtrl::OnFrame() {
+    SetTimeScale();
+    if (!m_CountdownRectTransform) return;
+    Transform& t = m_CountdownRectTransform->transform();
+    if (m_TimeToStart >= 0) {
+        m_CountdownRectTransform->SetActive(true);
+        if (countdownText) countdownText->text = std::to_string(static_cast<int>(std::ceil(m_TimeToStart)));
+        const float s = std::floor(m_TimeToStart) - m_TimeToStart + 1;
+        t.SetLocalScale({s, s, s});
+    } else {
+        t.SetLocalScale({0, 0, 0});
+    }
+}
+
+void GameCtrl::SetTimeScale() { Time::SetTimeScale(isPaused ? 0.0f : 1.0f); }
+
+void GameCtrl::OnDisable() {
+    Log::Info("GameCtrl: the level scene ends; score back to 0 and the record saved");
+    gameData().score = 0;
+    if (DataCtrl* store = DataCtrl::Instance()) store->Save();
+    Time::SetTimeScale(1);
+}
+
+// ---- HUD, score and bones ------------------------------------------------------------------
+
+void GameCtrl::RefreshUI() {
+    GameData& g = gameData();
+    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
+    if (ui.txtBones) ui.txtBones->text = std::to_string(g.bones);
+    if (!BossTriggered || !ui.bossHealth) return;
+    float health = 0;
+    bool known = false;
+    if (bossType == BossType::Boss2) {
+        known = ReadNumber(Engine::Instance().FindComponentByTypeName("OrcBossAI", false), "health", health);
+    } else if (bossType == BossType::Boss1 && Boss) {
+        known = ReadNumber(Boss->GetComponentByTypeName("Boss1AI"), "health", health);
+    }
+    if (known) ui.bossHealth->SetValue(health);
+}
+
+void GameCtrl::SetPanelsFalse() {
+    SetActive(ui.panelGOKeys, false);
+    SetActive(ui.panelGOLives, false);
+    ui.GOKey = false;
+    ui.GOLives = false;
+}
+
+void GameCtrl::UpdateScore(Item item) {
+    GameData& g = gameData();
+    switch (item) {
+    case Item::Coin: g.score += 1; break;
+    case Item::BigCoin: g.score += 10; break;
+    case Item::Enemy: g.score += enemyValue; break;
+    }
+    Log::Info(std::to_string(g.score));
+}
+
+void GameCtrl::ReduceBones(int boneCost) {
+    GameData& g = gameData();
+    if (g.UnlimitedBones) return;
+    g.bones = g.bones > boneCost ? g.bones - boneCost : 0;
+}
+
+int GameCtrl::GetScore() { return gameData().score; }
+
+// ---- damage and death ----------------------------------------------------------------------
+
+void GameCtrl::UpdateHearts() {
+    if (gameData().health <= 0) {
+        if (currentState == GameState::Loading) return;
+        currentState = GameState::Dead;
+        PlayerDiedAnimation();
+    } else if (currentState != GameState::Loading) {
+        currentState = GameState::Move;
+    }
+}
+
+void GameCtrl::LaterPart(const char* operation) {
+    Log::Info(std::string("GameCtrl.") + operation + " is not built yet");
+}
+
+void GameCtrl::PlayerDamage(int) { LaterPart("PlayerDamage"); }
+Routine GameCtrl::InvinciblePlayer() {
+    LaterPart("InvinciblePlayer");
+    co_return;
+}
+void GameCtrl::RunInvinciblePlayer() { StartRoutine(InvinciblePlayer()); }
+void GameCtrl::PlayerDiedAnimation() { LaterPart("PlayerDiedAnimation"); }
+Routine GameCtrl::PauseBeforeReload(Ref<GameObject>) {
+    LaterPart("PauseBeforeReload");
+    co_return;
+}
+void GameCtrl::RunPauseBeforeReload(Ref<GameObject> who) { StartRoutine(PauseBeforeReload(std::move(who))); }
+void GameCtrl::CheckLives() { LaterPart("CheckLives"); }
+void GameCtrl::RestartLevel() { LaterPart("RestartLevel"); }
+void GameCtrl::GameOverLives() { LaterPart("GameOverLives"); }
+void GameCtrl::GameOverKeys() { LaterPart("GameOverKeys"); }
+void GameCtrl::GameOverTime() { LaterPart("GameOverTime"); }
+void GameCtrl::PlayerDrowned(Ref<GameObject>) { LaterPart("PlayerDrowned"); }
+void GameCtrl::ReduceLife(int) { LaterPart("ReduceLife"); }
+void GameCtrl::ResetCharacterAfterAd() { LaterPart("ResetCharacterAfterAd"); }
+
+// ---- completion ----------------------------------------------------------------------------
+
+void GameCtrl::LevelComplete() {
+    // A second finish contact (or a key after the finish) must not end the level twice.
+    if (currentState == GameState::Win) return;
+    currentState = GameState::Win;
+    SetActive(levelCompleteAnimation, true);
+    StartRoutine(LevelCompleteScreen());
+}
+
+Routine GameCtrl::LevelCompleteScreen() {
+    LaterPart("LevelCompleteScreen");
+    co_return;
+}
+void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
+void GameCtrl::SetStarsAwarded(int, int) { LaterPart("SetStarsAwarded"); }
+void GameCtrl::UnlockLevel(int) { LaterPart("UnlockLevel"); }
+
+// ---- keys, bosses, pause -------------------------------------------------------------------
+
+void GameCtrl::UpdateKeyCount(int) { LaterPart("UpdateKeyCount"); }
+void GameCtrl::ShowSignPlatform() { LaterPart("ShowSignPlatform"); }
+void GameCtrl::BossSettings() { LaterPart("BossSettings"); }
+void GameCtrl::ResetBoss() { LaterPart("ResetBoss"); }
+void GameCtrl::StopCameraFollow() { LaterPart("StopCameraFollow"); }
+void GameCtrl::ActivateEnemySpawner() { LaterPart("ActivateEnemySpawner"); }
+void GameCtrl::DeactivateEnemySpawner() { LaterPart("DeactivateEnemySpawner"); }
+void GameCtrl::ShowLever() { LaterPart("ShowLever"); }
+void GameCtrl::ShowPausePanel() { LaterPart("ShowPausePanel"); }
+void GameCtrl::HidePausePanel() { LaterPart("HidePausePanel"); }
+Routine GameCtrl::SetPause() {
+    LaterPart("SetPause");
+    co_return;
+}
+void GameCtrl::RunSetPause() { StartRoutine(SetPause()); }
+
+} // namespace fq

@@ -1,0 +1,152 @@
+// The level controller: finds the level's player, cameras and respawn registry, runs the start
+// countdown, keeps the level state, counts the run's score, coins and bones, refreshes the HUD,
+// holds the game clock's time scale and saves the record when the level scene ends.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "level/GameState.h"
+#include "level/SceneHandle.h"
+#include "level/UI.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+
+namespace fq {
+
+class VirtualCamera;
+class CheckpointCtrl;
+class GameSignal;
+class AudioClip;
+class Template;
+struct GameData;
+
+class GameCtrl : public Component {
+public:
+    enum class BossType : std::int32_t { NoBoss = 0, Boss1 = 1, Boss2 = 2 };
+    /// The kinds of score events.
+    enum class Item : std::int32_t { Coin = 0, BigCoin = 1, Enemy = 2 };
+
+    /// The level controller of the running level (tests false once its object is destroyed).
+    static inline Ref<GameCtrl> instance;
+
+    float restartDelay = 1.5f;
+    GameState currentState = GameState::Loading;
+    Ref<VirtualCamera> mainCam;
+    Ref<VirtualCamera> bossCamera;
+    UI ui;
+    Ref<GameObject> loadInAnimation;
+    Ref<GameObject> levelCompleteAnimation;
+    bool moveLeft = false;
+    Ref<GameObject> player;
+    std::shared_ptr<GameSignal> playerhealthSignal;
+    std::shared_ptr<Template> smallCoin;
+    std::shared_ptr<Template> bigCoin;
+    std::shared_ptr<Template> bigCoinAuto;
+    std::shared_ptr<Template> BossCoinWithKey;
+    std::int32_t enemyValue = 20;
+    Ref<Text> countdownText;
+    Ref<CheckpointCtrl> checkpointCtrl;
+    std::shared_ptr<AudioClip> gameTheme;
+    bool isPaused = false;
+    bool invincible = false;
+    std::string enemyName;
+    /// The boss arena's entrance trigger (a SignCtrl), if the level has one.
+    Ref<Component> bossSign;
+    bool BossTriggered = false;
+    BossType bossType = BossType::NoBoss;
+    Ref<GameObject> Boss;
+    Ref<GameObject> lever;
+    Ref<GameObject> enemySpawner;
+    Ref<GameObject> signPlatform;
+    /// Seconds given to the level.
+    float maxTime = 0;
+
+    static constexpr float k_CountdownToStartLength = 5.0f;
+    /// Countdown units per second of game time: the countdown lasts 5 / 1.5 s.
+    static constexpr float k_CountdownSpeed = 1.5f;
+
+    std::int32_t coinsCollectedOnLevel = 0;
+    std::int32_t bonesCollectedOnLevel = 0;
+    float timeLeft = 0;
+
+    void Describe(Describer& d) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDisable() override;
+
+    /// The countdown value; -1 once the level runs.
+    float TimeToStart() { return m_TimeToStart; }
+
+    void RefreshUI();
+    /// Adds the score of one event to the record's score: 1, 10 or enemyValue.
+    void UpdateScore(Item item);
+    /// Takes `boneCost` bones from the record unless bones are unlimited; never below 0.
+    void ReduceBones(int boneCost);
+    int GetScore();
+
+    // Damage, death, lives and game over.
+    void PlayerDamage(int damage);
+    void PlayerDiedAnimation();
+    void PlayerDrowned(Ref<GameObject> player);
+    void ReduceLife(int lifeCost);
+    void ResetCharacterAfterAd();
+
+    // Completion, keys, bosses, pause.
+    void LevelComplete();
+    void SetStarsAwarded(int levelNumber, int numOfStars);
+    void UnlockLevel(int levelNumber);
+    void UpdateKeyCount(int keyNumber);
+    void BossSettings();
+    void StopCameraFollow();
+    void ActivateEnemySpawner();
+    void DeactivateEnemySpawner();
+    void ShowLever();
+    void ShowPausePanel();
+    void HidePausePanel();
+
+protected:
+    float m_TimeToStart = k_CountdownToStartLength;
+    /// The countdown text's object, scaled for the pop of each number.
+    Ref<GameObject> m_CountdownRectTransform;
+
+private:
+    /// The record of the save store, fetched each time because Read() replaces it.
+    GameData& gameData();
+    void SetPanelsFalse();
+    void SetTimeScale();
+    Routine WaitToStart();
+    Routine InvinciblePlayer();
+    void UpdateHearts();
+    Routine PauseBeforeReload(Ref<GameObject> player);
+    void CheckLives();
+    void RestartLevel();
+    void GameOverLives();
+    void GameOverKeys();
+    void GameOverTime();
+    Routine LevelCompleteScreen();
+    void ShowSignPlatform();
+    void ResetBoss();
+    Routine SetPause();
+    void FindLevelObjects();
+    void SwitchTheme();
+    void SendLevelStart();
+    // Routines started by name (delayed calls, scripts, designer-bound responses).
+    void RunWaitToStart();
+    void RunInvinciblePlayer();
+    void RunPauseBeforeReload(Ref<GameObject> player);
+    void RunLevelCompleteScreen();
+    void RunSetPause();
+    void LaterPart(const char* operation);
+
+    std::int32_t maxHealth = 3;
+    SceneHandle thisScene;
+    float invicibleDelay = 2;
+    bool timerOn = false;
+};
+
+} // namespace fq
+
+FQ_ENUM_NAMES(fq::GameCtrl::BossType, "NoBoss", "Boss1", "Boss2");
+FQ_ENUM_NAMES(fq::GameCtrl::Item, "Coin", "BigCoin", "Enemy");
