@@ -308,8 +308,14 @@ def logo():
         c.raw('<text x="512" y="%d" font-family="%s" font-weight="bold" font-size="150" text-anchor="middle" letter-spacing="6" '
               'fill="%s" stroke="#2b2140" stroke-width="24" stroke-linejoin="round" paint-order="stroke">Quest</text>' % (
                   340 + dy, fam, col))
+    # the hero peeks over the bone's left end
+    import chars
+    bust = chars.portrait(chars.BREEDS["dog1"])
+    inner = bust[bust.index(">", bust.index("<svg")) + 1:bust.rindex("</svg>")]
+    c.raw('<g transform="translate(18 176) scale(0.78)">%s</g>' % inner.replace('id="c', 'id="lgc').replace('url(#c', 'url(#lgc')
+          .replace('id="m', 'id="lgm').replace('url(#m', 'url(#lgm'))
     # paw print dotting the title
-    for x, y, s in ((150, 300, 1.4), (880, 180, 1.2)):
+    for x, y, s in ((880, 180, 1.2),):
         c.part(Ellipse(x, y + 8 * s, 20 * s, 17 * s), "#ff8fa8", shade_amt=0.15, hi=False, sw=6)
         for dx, dy in ((-22, -14), (-8, -28), (8, -28), (22, -14)):
             c.part(Ellipse(x + dx * s, y + dy * s, 7 * s, 9 * s), "#ff8fa8", shade_amt=0.15, hi=False, sw=5)
