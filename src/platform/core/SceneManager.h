@@ -38,6 +38,8 @@ public:
     virtual float Progress() const = 0;
     /// Roots that were built, to be placed (their creation hooks run) at activation.
     virtual std::vector<GameObject*> BuiltRoots() const = 0;
+    /// Called once the roots are placed (load-time checks such as designer-bound responses).
+    virtual void AfterPlace() {}
 };
 
 class SceneManager {
@@ -53,18 +55,24 @@ public:
     /// Whether a scene of that name can be loaded (in the build list and a source has it).
     static bool Exists(std::string_view name);
 
+    /// Scene sources are asked in the order they were added.
     static void AddSource(SourceFactory factory);
+    /// Adds a source under `key`, replacing the one of that key (so installing twice is harmless).
+    static void AddSource(const std::string& key, SourceFactory factory);
+    static bool HasSource(const std::string& key);
     static void ClearSources();
 
     /// Loads at the end of this frame (a single load unloads every other non-kept scene).
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-    /// Loads at once, now (tests, the boot of the program).
+    /// Loads at once, now (tests, the boot of the program); nullptr (one log line) when no source
+    /// has the scene. Not from a hook of an object in a scene that a single load unloads.
     static Scene* LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Loads in the background, time-sliced over frames.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    /// Unloads the loaded scene of that name at the end of this frame.
     static void UnloadScene(const std::string& name);
 
     static Scene* GetActiveScene();
@@ -78,7 +86,7 @@ public:
     /// Objects built per frame by background loads.
     static inline int backgroundBudgetObjects = 40;
 
-    /// Drops pending loads and listeners (a fresh engine).
+    /// Drops pending loads and listeners (a fresh engine); the build list and sources stay.
     static void Reset();
 };
 

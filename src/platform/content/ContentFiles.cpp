@@ -1,0 +1,44 @@
+// File helpers of the content loaders.
+#include "platform/content/ContentFiles.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Log.h"
+
+namespace fq {
+
+std::string ContentPath(const std::string& relative) { return AssetDatabase::ContentRoot() + "/" + relative; }
+
+bool ContentFileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ParseJsonText(const std::string& text, const std::string& source, Json& out) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::exception& e) {
+        // nlohmann's message carries the line and column, which is what a designer needs.
+        std::string what = e.what();
+        if (const auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        Log::Error(source + ": invalid JSON: " + what);
+        return false;
+    }
+}
+
+bool ReadJsonFile(const std::string& path, const std::string& source, Json& out, bool quietWhenMissing) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (!quietWhenMissing) Log::Error(source + ": cannot read the file " + path);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseJsonText(ss.str(), source, out);
+}
+
+} // namespace fq

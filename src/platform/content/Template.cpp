@@ -1,0 +1,57 @@
+// Object templates: reading content/templates/NAME.json into a cached object plan.
+#include "platform/content/Template.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/content/ContentFiles.h"
+#include "platform/content/ContentLoaders.h"
+#include "platform/content/ObjectReader.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace fq {
+
+FQ_REGISTER_ASSET(Template);
+
+namespace {
+/// Templates being read right now, to catch a template that (through others) uses itself.
+std::vector<std::string>& LoadingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+} // namespace
+
+void Template::SetPlan(ObjectPlan plan, std::string file) {
+    m_plan = std::make_shared<const ObjectPlan>(std::move(plan));
+    m_file = std::move(file);
+}
+
+std::shared_ptr<Template> Template::Find(const std::string& name) {
+    InstallContentLoaders();
+    return AssetDatabase::Instance().Load<Template>("template:" + name);
+}
+
+std::shared_ptr<Template> Template::LoadFile(const std::string& name) {
+    const std::string file = "templates/" + name + ".json";
+    auto& stack = LoadingStack();
+    if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
+        Log::Error(file + ": the template uses itself (through " + stack.back() + ")");
+        return nullptr;
+    }
+    Json document;
+    if (!ReadJsonFile(ContentPath(file), file, document, true)) return nullptr;
+    stack.push_back(name);
+    ObjectPlan plan;
+    const bool ok = ObjectReader(file).ReadTemplate(document, plan);
+    stack.pop_back();
+    if (!ok) return nullptr;
+    // An unnamed template root is named after the template, so copies are recognisable.
+    const Json& root = document.is_object() && document.contains("object") ? document["object"] : document;
+    if (!root.contains("name")) plan.name = name;
+    auto tpl = std::make_shared<Template>();
+    tpl->SetPlan(std::move(plan), file);
+    return tpl;
+}
+
+} // namespace fq
