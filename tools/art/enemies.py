@@ -379,8 +379,8 @@ def crab_body(c, s, pose, crown=True, cx=192, ground=314):
     # eye stalks
     eyes = pose.get("eyes", "open")
     for side in (-1, 1):
-        ex, ey = P(side * 64, -184)
-        bx, by = P(side * 44, -130)
+        ex, ey = P(side * 77, -176)
+        bx, by = P(side * 52, -130)
         c.part(capsule(bx, by, ex, ey + 10 * s, 7 * s), CRAB, shade_amt=0.15, hi=False)
         eye(c, ex, ey, 17 * s, look=(2, 1), kind=eyes, brow=pose.get("brow", 18) * (1 if side > 0 else -1)
             if pose.get("brow", 18) is not None else None, sw=max(4, 6 * s))
@@ -403,7 +403,9 @@ def crab_body(c, s, pose, crown=True, cx=192, ground=314):
     if crown:
         tilt = pose.get("crown_tilt", 0)
         cxp, cyp = P(0, -152)
-        c.push("rotate(%s %s %s)" % (f(tilt), f(cxp), f(cyp)))
+        # a big crown so the king reads as the boss at a glance
+        c.push("rotate(%s %s %s) translate(%s %s) scale(1.2) translate(%s %s)" % (
+            f(tilt), f(cxp), f(cyp), f(cxp), f(cyp), f(-cxp), f(-cyp)))
         pts = [P(-30, -150), P(-36, -194), P(-17, -174), P(0, -202), P(17, -174), P(36, -194), P(30, -150)]
         c.part(poly(pts), GOLD, patches=[(RRect(*P(-40, -164), 80 * s, 14 * s), "#ffb020")], shade_amt=0.2, hi_mode="rim")
         for gx, gc in ((-15, "#4fc3ff"), (0, "#ff4d6d"), (15, "#5ee07a")):
