@@ -23,8 +23,8 @@ def dust(i):
     c.push(opacity=op)
     blobs = []
     for k, (dx, dy, r) in enumerate(((-26, 10, 16), (0, 4, 20), (26, 10, 16), (-12, -8, 12), (14, -10, 11))):
-        s = 0.6 + t * 0.9
-        x = 64 + dx * (0.6 + t * 1.1)
+        s = 0.6 + t * 0.6
+        x = 64 + dx * (0.6 + t * 0.8)
         y = 80 + dy * (0.6 + t) - t * 18
         blobs.append(Ellipse(x, y, r * s))
     c.part(blobs, "#eadfcf", shade_amt=0.18, hi=False, sw=4)
