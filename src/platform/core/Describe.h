@@ -62,6 +62,8 @@ struct FieldType {
     // References: the object or component they point at (nullptr when none or destroyed).
     GameObject* (*refObject)(const void* value) = nullptr;
     Component* (*refComponent)(const void* value) = nullptr;
+    // Shared assets: the asset a field holds (nullptr when none).
+    Asset* (*refAsset)(const void* value) = nullptr;
     // Enums.
     const std::vector<std::string>* enumNames = nullptr;
 };
@@ -409,6 +411,9 @@ const FieldType* FieldTypeOf() {
         }
         if constexpr (std::is_same_v<T, std::vector<bool>>) {
             t.listSize = [](const void* v) { return static_cast<const T*>(v)->size(); };
+        }
+        if constexpr (IsSharedAsset<T>::value) {
+            t.refAsset = [](const void* v) -> Asset* { return static_cast<const T*>(v)->get(); };
         }
         if constexpr (std::is_same_v<T, Ref<GameObject>>) {
             t.refObject = [](const void* v) { return static_cast<const T*>(v)->Get(); };
