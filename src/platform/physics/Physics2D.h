@@ -11,10 +11,13 @@ namespace fq {
 class GameObject;
 class Rigidbody2D;
 class Collider2D;
+class ShapeBuilder;
+class PhysicsWorld;
 
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode { Force, Impulse };
 enum class CollisionDetection { Discrete, Continuous };
+enum class ColliderShape { Box, Circle, Polygon, Edge };
 
 struct ContactPoint2D {
     Vector2 point{0, 0};
@@ -28,7 +31,9 @@ struct Collision {
     Collider2D* collider = nullptr;        // the other collider
     Collider2D* otherCollider = nullptr;   // this side's collider
     Rigidbody2D* rigidbody = nullptr;      // the other body, if any
+    /// The other body's velocity relative to this one, in metres per second (at impact for a begin).
     Vector2 relativeVelocity{0, 0};
+    /// Touching points (empty for an end).
     std::vector<ContactPoint2D> contacts;
 };
 
@@ -58,12 +63,16 @@ public:
                                      bool includeTriggers = true);
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance,
                                 std::uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = false);
+    /// The first enabled collider containing the world point.
+    static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
     /// Makes sure the physics world is installed in the engine (idempotent).
     static void Install();
     /// Raw Box2D step time of the last Simulate, in seconds (for benchmarks).
     static double LastStepSeconds();
 };
 
+/// A body simulated by the world. Colliders on its object and on its descendants (without a body of
+/// their own) are its shapes. Field changes made without the setters are picked up on the next step.
 class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
@@ -79,6 +88,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~Rigidbody2D() override;
 
     Vector2 velocity() const;
     void SetVelocity(Vector2 v);
@@ -101,11 +111,15 @@ public:
     Impl* impl() const { return m_impl; }
 
 private:
+    friend class PhysicsWorld;
     Impl* m_impl = nullptr;
 };
 
+/// A shape on a body (its object's or a parent's), or on a static body of its own when there is
+/// none. Sizes follow the object's scale. Friction mixes as sqrt(a*b), bounciness as max(a, b).
 class Collider2D : public Component {
 public:
+    ~Collider2D() override;
     bool isTrigger = false;
     Vector2 offset{0, 0};
     float friction = 0.0f;
@@ -125,13 +139,22 @@ public:
     Vector2 boundsSize() const;
     bool IsTouching(const Collider2D& other) const;
     bool IsTouchingLayers(std::uint32_t layerMask = 0xFFFFFFFFu) const;
-    /// Rebuilds the Box2D shape after a change of size, offset or trigger flag.
+    /// True when the world point lies inside this collider (enabled colliders only).
+    virtual bool OverlapPoint(Vector2 worldPoint) const;
+    /// Rebuilds the Box2D shape after a change of size, offset or trigger flag. Sizes, offsets and
+    /// flags are also picked up on the next step; changed polygon or edge points only here.
     void Refresh();
 
+    virtual ColliderShape shapeKind() const = 0;
     struct Impl;
     Impl* impl() const { return m_impl; }
+    /// Adds this collider's shapes, in its object's local space, to `out` (used by the world).
+    virtual void BuildShapes(ShapeBuilder& out) const = 0;
+    /// Up to three numbers that change whenever the shape must be rebuilt (sizes, point counts).
+    virtual void ShapeKey(float key[3]) const = 0;
 
 protected:
+    friend class PhysicsWorld;
     Impl* m_impl = nullptr;
 };
 
@@ -140,12 +163,18 @@ public:
     Vector2 size{1, 1};
     float edgeRadius = 0;
     void Describe(Describer& d) override;
+    ColliderShape shapeKind() const override { return ColliderShape::Box; }
+    void BuildShapes(ShapeBuilder& out) const override;
+    void ShapeKey(float key[3]) const override;
 };
 
 class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
     void Describe(Describer& d) override;
+    ColliderShape shapeKind() const override { return ColliderShape::Circle; }
+    void BuildShapes(ShapeBuilder& out) const override;
+    void ShapeKey(float key[3]) const override;
 };
 
 class PolygonCollider2D : public Collider2D {
@@ -153,14 +182,25 @@ public:
     /// Outline in local coordinates (convex or not; it is split as needed).
     std::vector<Vector2> points;
     void Describe(Describer& d) override;
-    /// True when the world point lies inside the outline.
-    bool OverlapPoint(Vector2 worldPoint) const;
+    /// True when the world point lies inside the outline (even when it is not convex).
+    bool OverlapPoint(Vector2 worldPoint) const override;
+    ColliderShape shapeKind() const override { return ColliderShape::Polygon; }
+    void BuildShapes(ShapeBuilder& out) const override;
+    void ShapeKey(float key[3]) const override;
 };
 
 class EdgeCollider2D : public Collider2D {
 public:
     std::vector<Vector2> points;
     void Describe(Describer& d) override;
+    ColliderShape shapeKind() const override { return ColliderShape::Edge; }
+    void BuildShapes(ShapeBuilder& out) const override;
+    void ShapeKey(float key[3]) const override;
 };
 
 } // namespace fq
+
+FQ_ENUM_NAMES(fq::BodyType, "Dynamic", "Kinematic", "Static");
+FQ_ENUM_NAMES(fq::ForceMode, "Force", "Impulse");
+FQ_ENUM_NAMES(fq::CollisionDetection, "Discrete", "Continuous");
+FQ_ENUM_NAMES(fq::ColliderShape, "Box", "Circle", "Polygon", "Edge");
