@@ -29,14 +29,17 @@ private:
     int m_scope;
 };
 
-/// The object `reference` names as seen from `root`: the root itself, "Root/Child", or a
-/// descendant path "Child/Grandchild".
-GameObject* FindFrom(GameObject* root, std::string_view reference) {
+/// The object `reference` names as seen from a copy's `root`: the root itself (by its name or
+/// its template's name `rootAlias`), "Root/Child", or a descendant path "Child/Grandchild".
+GameObject* FindFrom(GameObject* root, const std::string& rootAlias, std::string_view reference) {
     if (!root) return nullptr;
-    if (reference == root->name) return root;
+    if (reference == root->name || (!rootAlias.empty() && reference == rootAlias)) return root;
     const auto slash = reference.find('/');
-    if (slash != std::string_view::npos && reference.substr(0, slash) == root->name)
-        if (GameObject* found = root->FindChild(reference.substr(slash + 1))) return found;
+    if (slash != std::string_view::npos) {
+        const std::string_view first = reference.substr(0, slash);
+        if (first == root->name || (!rootAlias.empty() && first == rootAlias))
+            if (GameObject* found = root->FindChild(reference.substr(slash + 1))) return found;
+    }
     return root->FindChild(reference);
 }
 
@@ -167,7 +170,7 @@ GameObject* ObjectBuilder::FindInBuild(std::string_view reference) {
 GameObject* ObjectBuilder::Resolve(const std::string& reference, int scope) {
     for (int s = scope; s >= 0; s = m_scopes[static_cast<std::size_t>(s)].parentScope) {
         const Item& root = m_items[static_cast<std::size_t>(m_scopes[static_cast<std::size_t>(s)].rootItem)];
-        if (GameObject* found = FindFrom(root.object, reference)) return found;
+        if (GameObject* found = FindFrom(root.object, root.plan->scopeName, reference)) return found;
     }
     if (GameObject* found = FindInBuild(reference)) return found;
     return Engine::Instance().Find(reference, true);

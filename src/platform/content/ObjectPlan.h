@@ -37,6 +37,9 @@ struct ObjectPlan {
     std::vector<ObjectPlan> children;
     /// The root of a template copy: references from inside the copy look here first.
     bool scopeRoot = false;
+    /// The root's name in its template: the copy's own references use it even when the copy was
+    /// given another name.
+    std::string scopeName;
 
     /// This object and all its descendants.
     std::size_t CountObjects() const {

@@ -99,9 +99,13 @@ ObjectPlan ObjectReader::ReadObject(const Json& d, const std::string& parentPath
     if (auto t = d.find("template"); t != d.end()) {
         if (!t->is_string()) {
             Report(Join(parentPath, given.empty() ? "?" : given), "\"template\" must be a template name");
+        } else if (Template::IsBeingRead(t->get<std::string>())) {
+            Report(Join(parentPath, given.empty() ? t->get<std::string>() : given),
+                   "the template " + t->get<std::string>() + " uses itself");
         } else if (auto tpl = Template::Find(t->get<std::string>())) {
             plan = tpl->plan();
             plan.scopeRoot = true;
+            plan.scopeName = tpl->plan().name;
             merging = true;
         } else {
             Report(Join(parentPath, given.empty() ? t->get<std::string>() : given),

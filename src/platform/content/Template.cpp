@@ -7,7 +7,6 @@
 #include "platform/content/ContentFiles.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/content/ObjectReader.h"
-#include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace fq {
@@ -27,6 +26,11 @@ void Template::SetPlan(ObjectPlan plan, std::string file) {
     m_file = std::move(file);
 }
 
+bool Template::IsBeingRead(const std::string& name) {
+    const auto& stack = LoadingStack();
+    return std::find(stack.begin(), stack.end(), name) != stack.end();
+}
+
 std::shared_ptr<Template> Template::Find(const std::string& name) {
     InstallContentLoaders();
     return AssetDatabase::Instance().Load<Template>("template:" + name);
@@ -35,10 +39,8 @@ std::shared_ptr<Template> Template::Find(const std::string& name) {
 std::shared_ptr<Template> Template::LoadFile(const std::string& name) {
     const std::string file = "templates/" + name + ".json";
     auto& stack = LoadingStack();
-    if (std::find(stack.begin(), stack.end(), name) != stack.end()) {
-        Log::Error(file + ": the template uses itself (through " + stack.back() + ")");
-        return nullptr;
-    }
+    // The reader reports a template that uses itself, naming the object; this only stops it.
+    if (IsBeingRead(name)) return nullptr;
     Json document;
     if (!ReadJsonFile(ContentPath(file), file, document, true)) return nullptr;
     stack.push_back(name);

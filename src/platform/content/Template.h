@@ -22,6 +22,8 @@ public:
     /// when it is missing. A missing file logs nothing here: the caller names the object that
     /// wanted it. A broken file logs one line naming the file.
     static std::shared_ptr<Template> Find(const std::string& name);
+    /// True while the template NAME is being read (a template that uses itself is refused).
+    static bool IsBeingRead(const std::string& name);
     /// Reads content/templates/NAME.json; the loader behind "template:NAME".
     static std::shared_ptr<Template> LoadFile(const std::string& name);
 
