@@ -1,0 +1,77 @@
+// The save-store component: one instance kept across scene loads, later copies make it re-read.
+#include <gtest/gtest.h>
+
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
+#include "data/SaveStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppPaths.h"
+#include "support/TestSupport.h"
+
+namespace fq {
+namespace {
+
+class DataCtrlTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        AppPaths::SetDataFolder(folder.path());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        AppPaths::SetDataFolder("");
+    }
+    DataCtrl* MakeStore(Scene* scene = nullptr) {
+        return Engine::Instance().CreateObject("DataCtrl", scene)->AddComponent<DataCtrl>();
+    }
+    test::TempFolder folder;
+};
+
+TEST_F(DataCtrlTest, FirstStartSetsUpAndSavesANewGame) {
+    DataCtrl* store = MakeStore();
+    ASSERT_EQ(DataCtrl::Instance(), store);
+    EXPECT_EQ(store->gameData().lives, 3);
+    EXPECT_EQ(store->gameData().isUnlocked.size(), 17u);
+    EXPECT_TRUE(store->IsUnlocked(1));
+    EXPECT_FALSE(store->IsUnlocked(2));
+    EXPECT_TRUE(store->gameData().playMusic);
+    EXPECT_TRUE(store->gameObject().scene()->isPersistent());
+}
+
+TEST_F(DataCtrlTest, ALaterCopyGoesAwayAndTheInstanceRereads) {
+    DataCtrl* store = MakeStore();
+    store->gameData().coins = 250;
+    store->Save();
+    store->gameData().coins = 7;   // not saved: the copy's reload brings back 250
+    Scene& level = Engine::Instance().CreateScene("Level");
+    Ref<GameObject> copy = &MakeStore(&level)->gameObject();
+    test::RunFrames(1);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(DataCtrl::Instance(), store);
+    EXPECT_EQ(DataCtrl::Instance()->gameData().coins, 250);
+}
+
+TEST_F(DataCtrlTest, RecordIsDescribedForScripts) {
+    DataCtrl* store = MakeStore();
+    store->gameData().coins = 42;
+    Operation op;
+    ASSERT_TRUE(store->FindOperation("GetStars", op));
+    FieldAccess data = FindField(store, [](void* c, Describer& d) { static_cast<Component*>(c)->Describe(d); },
+                                 "gameData");
+    ASSERT_TRUE(data);
+    FieldAccess coins = FindField(data.ptr, data.type->describe, "coins");
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins.type->toJson(coins.ptr), 42);
+}
+
+TEST_F(DataCtrlTest, OutOfRangeLevelIsFalseWithOneWarning) {
+    DataCtrl* store = MakeStore();
+    Log::ClearCapture();
+    EXPECT_FALSE(store->IsUnlocked(17));
+    EXPECT_EQ(store->GetStars(-1), 0);
+    EXPECT_EQ(Log::Lines().size(), 2u);
+}
+
+} // namespace
+} // namespace fq
