@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/DataCtrl.h"
+#include "data/SaveButtons.h"
 #include "data/GameData.h"
 #include "data/SaveStore.h"
 #include "platform/core/Engine.h"
@@ -71,6 +72,43 @@ TEST_F(DataCtrlTest, OutOfRangeLevelIsFalseWithOneWarning) {
     EXPECT_FALSE(store->IsUnlocked(17));
     EXPECT_EQ(store->GetStars(-1), 0);
     EXPECT_EQ(Log::Lines().size(), 2u);
+}
+
+TEST_F(DataCtrlTest, DeveloperUnlockLeavesEntrySixteenAndLockKeepsLevelOne) {
+    DataCtrl* store = MakeStore();
+    Dev* dev = Engine::Instance().CreateObject("Dev")->AddComponent<Dev>();
+    dev->UnlockLevels();
+    for (int level = 1; level <= 15; ++level) EXPECT_TRUE(store->IsUnlocked(level)) << level;
+    EXPECT_FALSE(store->IsUnlocked(16));
+    dev->LockLevels();
+    EXPECT_TRUE(store->IsUnlocked(1));
+    for (int level = 2; level <= 16; ++level) EXPECT_FALSE(store->IsUnlocked(level)) << level;
+}
+
+TEST_F(DataCtrlTest, DeveloperCoinAndLifeChangesDoNotSave) {
+    DataCtrl* store = MakeStore();
+    Dev* dev = Engine::Instance().CreateObject("Dev")->AddComponent<Dev>();
+    dev->AddCoins();
+    dev->AddLives();
+    EXPECT_EQ(store->gameData().coins, 100);
+    EXPECT_EQ(store->gameData().lives, 4);
+    store->Read();
+    EXPECT_EQ(store->gameData().coins, 0);
+    EXPECT_EQ(store->gameData().lives, 3);
+}
+
+TEST_F(DataCtrlTest, DeleteConfirmationResetsAndClosesBothPanels) {
+    DataCtrl* store = MakeStore();
+    store->gameData().coins = 900;
+    store->Save();
+    GameObject* settings = Engine::Instance().CreateObject("Settings");
+    GameObject* dialog = Engine::Instance().CreateObject("Confirm", nullptr, settings);
+    auto* confirm = dialog->AddComponent<DataDeleteConfirmation>();
+    confirm->SettingsPanel = settings;
+    confirm->Confirm();
+    EXPECT_EQ(DataCtrl::Instance()->gameData().coins, 0);
+    EXPECT_FALSE(settings->activeSelf());
+    EXPECT_FALSE(dialog->activeSelf());
 }
 
 } // namespace
