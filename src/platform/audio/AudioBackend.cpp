@@ -1,0 +1,159 @@
+// The device side: SDL_mixer opens the output and decodes the files; every sound is summed by
+// our voice mixer in SDL_mixer's music hook, so all of them share one sample clock. That is what
+// keeps the music stems in step (starts, loops, pauses and seeks all count the same frames),
+// which separate SDL_mixer channels started one call after another cannot promise.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+
+namespace fq {
+
+namespace {
+
+constexpr int k_Frequency = 44100;
+constexpr int k_Channels = 2;
+constexpr int k_ChunkFrames = 1024;   // about 23 ms: the latency of a sound after Play
+
+struct HookData {
+    VoiceMixer* voices = nullptr;
+    int channels = k_Channels;
+};
+
+struct DeviceState {
+    bool open = false;
+    int frequency = 0;
+    int channels = 0;
+    HookData hook;
+};
+
+DeviceState& D() {
+    static auto* state = new DeviceState;
+    return *state;
+}
+
+void SDLCALL MixHook(void* userData, Uint8* stream, int length) {
+    const auto* hook = static_cast<const HookData*>(userData);
+    const int frameBytes = static_cast<int>(sizeof(std::int16_t)) * hook->channels;
+    hook->voices->Mix(reinterpret_cast<std::int16_t*>(stream), length / frameBytes, hook->channels);
+}
+
+// The decoded form of a clip that could not be decoded: remembered so it is reported once.
+bool IsFailedDecode(const PcmBuffer& pcm) { return pcm.samples.empty(); }
+
+} // namespace
+
+bool AudioBackend::Open() {
+    DeviceState& d = D();
+    if (d.open) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("No audio device, the game runs without sound: ") + SDL_GetError());
+        return false;
+    }
+    const int decoders = Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(k_Frequency, AUDIO_S16SYS, k_Channels, k_ChunkFrames) != 0) {
+        Log::Warning(std::string("No audio device, the game runs without sound: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0 || frequency <= 0) {
+        Log::Warning("No audio device, the game runs without sound: the device does not take 16-bit samples");
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (!(decoders & MIX_INIT_OGG)) Log::Warning("No Ogg Vorbis decoder: sounds and music stay silent");
+    VoiceMixer& voices = audio::Voices();
+    voices.StopAll();
+    voices.SetFrequency(frequency);
+    voices.SetMasterGain(AudioListener::volume());
+    voices.SetOutputPaused(AudioListener::paused());
+    d.frequency = frequency;
+    d.channels = channels;
+    d.hook.voices = &voices;
+    d.hook.channels = channels;
+    Mix_HookMusic(&MixHook, &d.hook);
+    d.open = true;
+    return true;
+}
+
+void AudioBackend::Close() {
+    DeviceState& d = D();
+    if (!d.open) return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio::Voices().StopAll();
+    d.open = false;
+    d.frequency = 0;
+    d.channels = 0;
+}
+
+bool AudioBackend::IsOpen() { return D().open; }
+
+int AudioBackend::frequency() { return D().open ? D().frequency : 0; }
+
+std::size_t AudioBackend::VoiceCount() { return D().open ? audio::Voices().VoiceCount() : 0; }
+
+bool AudioBackend::Prepare(AudioClip& clip) {
+    const DeviceState& d = D();
+    if (!d.open) return false;
+    if (auto pcm = std::static_pointer_cast<PcmBuffer>(clip.backendData);
+        pcm && pcm->frequency == d.frequency && pcm->channels == d.channels)
+        return !IsFailedDecode(*pcm);
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->frequency = d.frequency;
+    pcm->channels = d.channels;
+    clip.backendData = pcm;
+    if (!clip.readable) return false;   // reported when it was loaded
+    SDL_RWops* file = SDL_RWFromFile(clip.path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (!chunk) {
+        Log::Error("Sound file " + clip.path + " cannot be decoded (" + Mix_GetError() + "); it plays silently");
+        return false;
+    }
+    // SDL_mixer converted it to the device's format: 16-bit samples, the device's channels.
+    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    pcm->samples.assign(samples, samples + chunk->alen / sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    if (IsFailedDecode(*pcm)) {
+        Log::Error("Sound file " + clip.path + " decodes to no sound; it plays silently");
+        return false;
+    }
+    return true;
+}
+
+namespace audio {
+
+VoiceId StartVoice(AudioClip& clip, float gain, bool loop, bool paused, double delaySeconds, double offsetSeconds,
+                   VoiceId leader) {
+    if (!AudioBackend::IsOpen() || !AudioBackend::Prepare(clip)) return 0;
+    VoiceMixer::Start start;
+    start.pcm = std::static_pointer_cast<const PcmBuffer>(clip.backendData);
+    start.gain = gain;
+    start.loop = loop;
+    start.paused = paused;
+    start.delayFrames = SecondsToFrames(delaySeconds);
+    start.offsetFrames = SecondsToFrames(offsetSeconds);
+    return leader ? Voices().PlayInStep(start, leader, BatchKey()) : Voices().Play(start, BatchKey());
+}
+
+std::int64_t SecondsToFrames(double seconds) {
+    const int frequency = AudioBackend::frequency();
+    if (frequency <= 0 || !std::isfinite(seconds) || seconds <= 0) return 0;
+    return std::llround(seconds * frequency);
+}
+
+} // namespace audio
+
+} // namespace fq
