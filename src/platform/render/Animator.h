@@ -14,7 +14,8 @@ class SpriteRenderer;
 
 struct AnimatorCondition {
     std::string parameter;
-    std::string op = "==";   // == != > < for numbers; "true"/"false" for bools; "set" for triggers
+    /// == != > < >= <= for numbers; "true"/"false" for bools; "set" for triggers.
+    std::string op = "==";
     float value = 0;
     void Describe(Describer& d) {
         d.Field("parameter", parameter);
@@ -24,10 +25,10 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string from = "*";   // a state name or "*" for any state
+    std::string from = "*";   // a state name or "*" for any state (never back into the current one)
     std::string to;
     std::vector<AnimatorCondition> conditions;   // all must hold
-    /// Leave only once the current clip has played through (for non-looping clips).
+    /// Leave only once the current clip has played through once.
     bool hasExitTime = false;
     void Describe(Describer& d) {
         d.Field("from", from);
@@ -48,6 +49,9 @@ struct AnimatorState {
     }
 };
 
+/// Each frame: advances the current state's time, takes the first transition in list order whose
+/// conditions hold (triggers it tests are consumed), and shows the current frame on the
+/// object's SpriteRenderer. Enabling starts at the first state; parameters are kept.
 class Animator : public Component {
 public:
     std::vector<AnimatorState> states;       // the first one is the default state
@@ -65,23 +69,32 @@ public:
     bool GetBool(const std::string& name) const;
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name) const;
+    /// Sets a trigger; it stays set until a transition that tests it fires, or ResetTrigger.
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
-    /// Switches to the state at once (unknown states: one warning, no change).
+    bool IsTriggerSet(const std::string& name) const;
+    /// Switches to the state at once, from its start (unknown states: one warning, no change).
     void Play(const std::string& stateName);
     const std::string& CurrentState() const { return m_state; }
-    /// Seconds into the current state.
+    /// Seconds into the current state (scaled by the speeds).
     float StateTime() const { return m_stateTime; }
     /// Normalised time of the current state (1 = one full play of its clip).
     float NormalizedTime() const;
+    /// The frame index shown now in the current clip (0 when it has no frames).
+    int CurrentFrameIndex() const;
+    const AnimatorState* FindState(const std::string& name) const;
 
 private:
     void Enter(const std::string& state);
     void ApplyFrame();
+    bool Holds(const AnimatorCondition& c) const;
+    std::string CurrentStateForScripts() { return m_state; }
     std::map<std::string, float> m_params;
     std::map<std::string, bool> m_triggers;
     std::string m_state;
     float m_stateTime = 0;
+    Ref<SpriteRenderer> m_renderer;
+    std::vector<std::string> m_warned;
 };
 
 } // namespace fq

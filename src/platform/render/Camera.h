@@ -9,21 +9,29 @@
 namespace fq {
 
 class PolygonCollider2D;
+class VirtualCamera;
 
 /// The real camera: the enabled virtual camera of highest priority moves it each late frame.
 class Camera : public Component {
 public:
-    /// Half the visible height in world units (11 tiles visible: 5.5).
-    float orthographicSize = 5.5f;
+    /// Half the visible height in world units (5.625: 11.25 tiles high, 20 wide at 16:9, so one
+    /// tile is 64 px on the 1280x720 reference screen).
+    float orthographicSize = 5.625f;
     Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
     void Describe(Describer& d) override;
     void OnLateFrame() override;
-    /// The main camera (the first enabled one), or nullptr.
+    /// The main camera (the first enabled one on an active object), or nullptr.
     static Camera* Main();
-    /// World point to screen pixels for a screen of `screenSize`, and back.
+    /// World point to screen pixels (origin bottom-left, y up) for a screen of `screenSize`, and
+    /// back (z of the result is 0).
     Vector2 WorldToScreen(Vector3 world, Vector2 screenSize) const;
     Vector3 ScreenToWorld(Vector2 screen, Vector2 screenSize) const;
-    /// Aspect ratio (width / height) of the output; 16:9 unless the window says otherwise.
+    /// Screen pixels per world unit on a screen `screenHeight` pixels high.
+    float PixelsPerUnit(float screenHeight) const { return screenHeight / (2 * orthographicSize); }
+    /// The visible world rectangle for an aspect ratio: centre and half extents.
+    Vector2 HalfExtents(float aspectRatio) const { return {orthographicSize * aspectRatio, orthographicSize}; }
+    /// Aspect ratio (width / height) the game logic frames for; 16:9 unless the window says
+    /// otherwise (it letterboxes to 1280x720, so it stays 16:9 there too).
     static float aspect;
 };
 
@@ -39,27 +47,36 @@ struct TargetGroupMember {
 };
 
 /// A weighted group of objects; a virtual camera can follow its weighted centre and frame it.
+/// Members whose object is gone or inactive, or whose weight is not positive, do not count.
 class TargetGroup : public Component {
 public:
     std::vector<TargetGroupMember> members;
     void Describe(Describer& d) override;
+    /// The weighted centre of the members (this object's position when none counts).
     Vector3 Centre() const;
-    /// Half extents of the box holding every member with its radius.
+    /// Half extents of the box holding every member with its radius (zero when none counts).
     Vector2 HalfExtents() const;
+    /// Half extents of the smallest box centred on `centre` that holds every member with its radius.
+    Vector2 HalfExtentsAround(Vector3 centre) const;
+    void AddMember(GameObject* target, float weight = 1, float radius = 1);
 };
 
+/// Where the camera should be: follows an object or a target group's centre with damping and an
+/// offset, frames a group, and keeps the view inside a confiner outline.
 class VirtualCamera : public Component {
 public:
     int priority = 10;
     Ref<GameObject> follow;        // an object, or one carrying a TargetGroup
-    float orthographicSize = 5.5f;
-    /// Seconds to close most of the distance to the target (0 = at once).
+    float orthographicSize = 5.625f;
+    /// Seconds to close 99% of the distance to the target (0 = at once).
     float damping = 0.25f;
     Vector2 offset{0, 1};
-    /// Keeps the view inside this outline's bounds.
+    /// Keeps the view inside this outline's world bounds.
     Ref<PolygonCollider2D> confiner;
     /// With a target group: grow the size to frame every member.
     bool frameGroup = true;
+    /// Extra world units kept around a framed group.
+    float framePadding = 1;
 
     void Describe(Describer& d) override;
     void OnEnable() override;
@@ -69,13 +86,21 @@ public:
     float size() const { return m_size; }
     /// Jumps to the target without damping.
     void SnapToTarget();
+    /// The enabled virtual camera of highest priority (the first created among equals), or nullptr.
     static VirtualCamera* Live();
+    /// The confiner's world bounds (min, max); false when there is no confiner.
+    bool ConfinerBounds(Vector2& min, Vector2& max) const;
 
 private:
+    friend class Camera;
     void Track(float dt);
+    /// Runs Track once per frame, whoever asks first (the camera or this late-frame hook).
+    void TrackOncePerFrame();
+    Vector3 Confine(Vector3 p, float size) const;
     Vector3 m_position{0, 0, -10};
-    float m_size = 5.5f;
+    float m_size = 5.625f;
     bool m_snapped = false;
+    std::uint64_t m_trackedFrame = ~0ull;
 };
 
 } // namespace fq

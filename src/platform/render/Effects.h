@@ -1,5 +1,6 @@
 // Small particle bursts (dust, sparkles, splashes) drawn by the engine.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -7,6 +8,9 @@
 
 namespace fq {
 
+/// A burst of particles from this object's position. Particles live in world space, fall with
+/// `gravity`, shrink from startSize to endSize and fade out over `lifetime` seconds. Spawning
+/// uses its own random sequence, so effects never change the game's random numbers.
 class ParticleBurst : public Component {
 public:
     std::shared_ptr<Sprite> sprite;   // none: soft round dots
@@ -30,11 +34,18 @@ public:
     void Describe(Describer& d) override;
     void OnEnable() override;
     void OnFrame() override;
+    /// Adds `count` new particles at the object's position (earlier ones keep flying).
     void Play();
     const std::vector<Particle>& particles() const { return m_particles; }
+    bool isPlaying() const { return !m_particles.empty(); }
+    /// A particle's size in world units and its alpha (0..1) at its age.
+    float SizeAt(const Particle& p) const;
+    float AlphaAt(const Particle& p) const;
 
 private:
+    float NextRandom();
     std::vector<Particle> m_particles;
+    std::uint32_t m_seed = 0;
 };
 
 } // namespace fq

@@ -1,4 +1,4 @@
-// Draws a sprite at its object's transform: flip, colour, order; optionally tiled/repeating.
+// Draws a sprite at its object's transform: flip, colour, order; optionally sliced or repeating.
 #pragma once
 #include <memory>
 
@@ -7,18 +7,21 @@
 
 namespace fq {
 
+/// Simple: the sprite at its own size. Sliced: nine-sliced to `size`. Tiled: the sprite repeated
+/// over `size` (repeating backgrounds), shifted by `textureOffset`.
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
 class SpriteRenderer : public Component {
 public:
     std::shared_ptr<Sprite> sprite;
+    /// Multiplies the sprite's pixels; alpha fades it.
     Color color{1, 1, 1, 1};
     bool flipX = false;
     bool flipY = false;
     /// Higher orders draw on top; ties keep creation order.
     int sortingOrder = 0;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
-    /// World size for Sliced and Tiled modes.
+    /// World size for Sliced and Tiled modes (before the transform's scale).
     Vector2 size{1, 1};
     /// Texture offset of a repeating background, in fractions of the sprite (wraps around).
     Vector2 textureOffset{0, 0};
@@ -27,3 +30,5 @@ public:
 };
 
 } // namespace fq
+
+FQ_ENUM_NAMES(fq::SpriteDrawMode, "Simple", "Sliced", "Tiled");

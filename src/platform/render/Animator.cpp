@@ -1,0 +1,144 @@
+// The animator's state machine: parameters, transitions, triggers and frame selection.
+#include "platform/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace fq {
+
+FQ_REGISTER_COMPONENT(Animator);
+
+void Animator::Describe(Describer& d) {
+    d.Field("states", states);
+    d.Field("transitions", transitions);
+    d.Field("speed", speed);
+    d.Call("SetInteger", &Animator::SetInteger);
+    d.Call("SetBool", &Animator::SetBool);
+    d.Call("SetFloat", &Animator::SetFloat);
+    d.Call("SetTrigger", &Animator::SetTrigger);
+    d.Call("ResetTrigger", &Animator::ResetTrigger);
+    d.Call("Play", &Animator::Play);
+    d.Call("CurrentState", &Animator::CurrentStateForScripts);
+}
+
+void Animator::SetInteger(const std::string& name, int value) { m_params[name] = static_cast<float>(value); }
+int Animator::GetInteger(const std::string& name) const {
+    auto it = m_params.find(name);
+    return it == m_params.end() ? 0 : static_cast<int>(std::lround(it->second));
+}
+void Animator::SetBool(const std::string& name, bool value) { m_params[name] = value ? 1.0f : 0.0f; }
+bool Animator::GetBool(const std::string& name) const {
+    auto it = m_params.find(name);
+    return it != m_params.end() && it->second != 0;
+}
+void Animator::SetFloat(const std::string& name, float value) { m_params[name] = value; }
+float Animator::GetFloat(const std::string& name) const {
+    auto it = m_params.find(name);
+    return it == m_params.end() ? 0.0f : it->second;
+}
+void Animator::SetTrigger(const std::string& name) { m_triggers[name] = true; }
+void Animator::ResetTrigger(const std::string& name) { m_triggers.erase(name); }
+bool Animator::IsTriggerSet(const std::string& name) const { return m_triggers.count(name) != 0; }
+
+const AnimatorState* Animator::FindState(const std::string& name) const {
+    for (const AnimatorState& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+float Animator::NormalizedTime() const {
+    const AnimatorState* s = FindState(m_state);
+    if (!s || !s->clip || s->clip->length() <= 0) return 1;
+    return m_stateTime / s->clip->length();
+}
+
+int Animator::CurrentFrameIndex() const {
+    const AnimatorState* s = FindState(m_state);
+    if (!s || !s->clip || s->clip->frames.empty()) return 0;
+    const int count = static_cast<int>(s->clip->frames.size());
+    const int index = static_cast<int>(std::floor(m_stateTime * s->clip->fps));
+    if (s->clip->loop) return ((index % count) + count) % count;
+    return std::clamp(index, 0, count - 1);
+}
+
+void Animator::Play(const std::string& stateName) {
+    if (!FindState(stateName)) {
+        Log::Warning("Animator on " + gameObject().name + " has no state " + stateName);
+        return;
+    }
+    Enter(stateName);
+    ApplyFrame();
+}
+
+void Animator::OnEnable() {
+    if (states.empty()) return;
+    Enter(states.front().name);
+    ApplyFrame();
+}
+
+void Animator::Enter(const std::string& state) {
+    m_state = state;
+    m_stateTime = 0;
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+    if (c.op == "set") return IsTriggerSet(c.parameter);
+    const float v = GetFloat(c.parameter);
+    if (c.op == "true") return v != 0;
+    if (c.op == "false") return v == 0;
+    if (c.op == "==") return v == c.value;
+    if (c.op == "!=") return v != c.value;
+    if (c.op == ">") return v > c.value;
+    if (c.op == "<") return v < c.value;
+    if (c.op == ">=") return v >= c.value;
+    if (c.op == "<=") return v <= c.value;
+    return false;
+}
+
+void Animator::OnFrame() {
+    if (m_state.empty()) {
+        if (states.empty()) return;
+        Enter(states.front().name);
+    }
+    const AnimatorState* current = FindState(m_state);
+    m_stateTime = std::max(0.0f, m_stateTime + Time::deltaTime() * speed * (current ? current->speed : 1.0f));
+
+    for (const AnimatorTransition& t : transitions) {
+        if (t.from == "*") {
+            if (t.to == m_state) continue;   // any-state transitions would restart the clip each frame
+        } else if (t.from != m_state) {
+            continue;
+        }
+        if (t.hasExitTime && NormalizedTime() < 1) continue;
+        if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) { return Holds(c); }))
+            continue;
+        if (!FindState(t.to)) {
+            const std::string key = t.from + ">" + t.to;
+            if (std::find(m_warned.begin(), m_warned.end(), key) == m_warned.end()) {
+                m_warned.push_back(key);
+                Log::Warning("Animator on " + gameObject().name + ": transition to a missing state " + t.to);
+            }
+            continue;
+        }
+        for (const AnimatorCondition& c : t.conditions)
+            if (c.op == "set") ResetTrigger(c.parameter);
+        Enter(t.to);
+        break;
+    }
+    ApplyFrame();
+}
+
+void Animator::ApplyFrame() {
+    const AnimatorState* s = FindState(m_state);
+    if (!s || !s->clip || s->clip->frames.empty()) return;
+    if (!m_renderer) m_renderer.Reset(GetComponent<SpriteRenderer>());
+    if (SpriteRenderer* r = m_renderer.Get()) r->sprite = s->clip->frames[static_cast<std::size_t>(CurrentFrameIndex())];
+}
+
+} // namespace fq

@@ -1,0 +1,48 @@
+// ParallaxLayer: covers the view with a repeating image that scrolls slower than the world.
+#include "platform/render/ParallaxLayer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace fq {
+
+FQ_REGISTER_COMPONENT(ParallaxLayer);
+
+void ParallaxLayer::Describe(Describer& d) {
+    d.Field("scrollFactor", scrollFactor);
+    d.Field("bottom", bottom);
+    d.Field("heightFraction", heightFraction);
+}
+
+void ParallaxLayer::FollowCamera(const Camera& camera) {
+    SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    if (!r || !r->sprite || r->sprite->w <= 0 || r->sprite->h <= 0) return;
+    const Vector3 cam = camera.transform().position();
+    const float viewH = 2 * camera.orthographicSize;
+    const float viewW = viewH * Camera::aspect;
+    const Vector2 spriteSize = r->sprite->size();
+    const float scale = viewH * heightFraction / spriteSize.y;
+    const float tileW = spriteSize.x * scale;
+    r->drawMode = SpriteDrawMode::Tiled;
+    // One extra repeat of width, so that rounding never shows a gap at the view's edges.
+    r->size = {(viewW + tileW) / scale, spriteSize.y};
+    const Vector2 pivot = r->sprite->pivot;
+    const float left = cam.x - viewW / 2 - tileW / 2;
+    const float bottomY = cam.y - viewH / 2 + bottom * viewH;
+    transform().SetPosition({left + pivot.x * r->size.x * scale, bottomY + pivot.y * spriteSize.y * scale,
+                             transform().position().z});
+    transform().SetLocalScale({scale, scale, 1});
+    // The pattern drifts by scrollFactor of the camera's travel; the extra half repeat on the
+    // left is part of the offset.
+    r->textureOffset = {(cam.x * scrollFactor - tileW / 2) / tileW, 0};
+}
+
+void ParallaxLayer::FollowAll(const Camera& camera) {
+    for (ParallaxLayer* layer : Engine::Instance().FindObjectsOfType<ParallaxLayer>())
+        if (layer->enabled()) layer->FollowCamera(camera);
+}
+
+} // namespace fq

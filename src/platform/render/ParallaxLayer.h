@@ -1,0 +1,28 @@
+// A repeating background layer that hangs on the camera and scrolls at a fraction of its speed.
+#pragma once
+#include "platform/core/Component.h"
+
+namespace fq {
+
+class Camera;
+
+/// Needs a SpriteRenderer on the same object (its sprite is the layer's image, e.g.
+/// "image:bg_meadow_far"). After the camera moves each late frame, the layer is placed over the
+/// whole view, its image scaled to the view's height and repeated sideways, and its texture
+/// offset set so that it scrolls by `scrollFactor` of the camera's movement (0: fixed on
+/// screen like a far sky, 1: moves with the world).
+class ParallaxLayer : public Component {
+public:
+    float scrollFactor = 0.3f;
+    /// The layer's bottom edge, as a fraction of the view height from its bottom.
+    float bottom = 0;
+    /// Height of the image as a fraction of the view height.
+    float heightFraction = 1;
+    void Describe(Describer& d) override;
+    /// Places the layer for the camera (called by the camera after it moved).
+    void FollowCamera(const Camera& camera);
+    /// Every enabled layer follows `camera`.
+    static void FollowAll(const Camera& camera);
+};
+
+} // namespace fq

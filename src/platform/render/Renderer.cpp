@@ -1,0 +1,396 @@
+// The frame renderer: gathers the world's drawables in sorting order, culls what the camera
+// cannot see, and draws sprites, tile layers and particles; then hands over to the UI pass.
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Effects.h"
+#include "platform/render/Palette.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+
+namespace fq {
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void Tint(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+float Frac(float v) { return v - std::floor(v); }
+
+} // namespace
+
+struct Renderer::Item {
+    int order;
+    int kind;   // 0 sprite, 1 tile layer, 2 particles
+    const Component* component;
+};
+
+Renderer::Renderer(SDL_Renderer* target, bool softwareTarget)
+    : m_target(target), m_software(softwareTarget), m_textures(target), m_texts(target) {
+    InstallRenderLoaders();
+}
+
+Renderer::~Renderer() = default;
+
+Vector2 Renderer::OutputSize() const {
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(m_target, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetRendererOutputSize(m_target, &w, &h);
+    return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
+}
+
+// ---- primitives ----------------------------------------------------------------------------
+
+const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale) {
+    // At the reference size the 2x art is drawn at exactly half: a half-size copy turns each
+    // software draw into a plain copy instead of a filtered scale.
+    if (m_software && std::abs(pixelScale - 0.5f) < 0.004f)
+        if (const Texture* half = m_textures.GetHalf(sprite.sheet, flip)) {
+            texelScale = 0.5f;
+            return half;
+        }
+    texelScale = 1;
+    return m_textures.Get(sprite.sheet, flip);
+}
+
+void Renderer::DrawPlaceholder(float x, float y, float w, float h) {
+    ++m_stats.placeholders;
+    FillRect(x, y, w, h, palette::k_Placeholder);
+    const Color o = palette::k_Outline;
+    SDL_SetRenderDrawColor(m_target, Byte(o.r), Byte(o.g), Byte(o.b), 255);
+    const SDL_FRect frame{x, y, w, h};
+    SDL_RenderDrawRectF(m_target, &frame);
+}
+
+void Renderer::FillRect(float x, float y, float w, float h, Color c) {
+    if (w <= 0 || h <= 0 || c.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(m_target, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_target, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    const SDL_FRect r{x, y, w, h};
+    SDL_RenderFillRectF(m_target, &r);
+}
+
+void Renderer::DrawDisc(float cx, float cy, float d, Color c) {
+    if (d <= 0 || c.a <= 0) return;
+    const Texture* t = m_textures.Disc();
+    if (!t) return FillRect(cx - d / 2, cy - d / 2, d, d, c);
+    Tint(t->texture, c);
+    const SDL_FRect dst{cx - d / 2, cy - d / 2, d, d};
+    SDL_RenderCopyF(m_target, t->texture, nullptr, &dst);
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, float x, float y, float w, float h, Color color, bool flipX, bool flipY,
+                          float angle, Vector2 pivot) {
+    if (w <= 0 || h <= 0 || color.a <= 0 || sprite.w <= 0 || sprite.h <= 0) return;
+    const bool rotated = std::abs(angle) > 0.01f;
+    // Unrotated flips use mirrored copies, so the draw stays a plain copy.
+    const int flip = rotated ? 0 : (flipX ? TextureCache::k_FlipX : 0) | (flipY ? TextureCache::k_FlipY : 0);
+    float ts = 1;
+    const Texture* t = TextureFor(sprite, flip, w / static_cast<float>(sprite.w), ts);
+    if (!t) return DrawPlaceholder(x, y, w, h);
+    float tx = sprite.x * ts, ty = sprite.y * ts;
+    const float tw = sprite.w * ts, th = sprite.h * ts;
+    if (flip & TextureCache::k_FlipX) tx = t->w - tx - tw;
+    if (flip & TextureCache::k_FlipY) ty = t->h - ty - th;
+    const SDL_Rect src{static_cast<int>(std::lround(tx)), static_cast<int>(std::lround(ty)),
+                       static_cast<int>(std::lround(tw)), static_cast<int>(std::lround(th))};
+    Tint(t->texture, color);
+    if (!rotated) {
+        SDL_FRect dst{x, y, w, h};
+        if (ts != 1) {   // land on whole pixels at the texture's own size: an unscaled copy
+            dst = {std::round(x), std::round(y), static_cast<float>(src.w), static_cast<float>(src.h)};
+        }
+        SDL_RenderCopyF(m_target, t->texture, &src, &dst);
+        return;
+    }
+    const SDL_FRect dst{x, y, w, h};
+    const SDL_FPoint centre{pivot.x, pivot.y};
+    const int sdlFlip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(m_target, t->texture, &src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(sdlFlip));
+}
+
+void Renderer::DrawSpriteRegion(const Sprite& sprite, float sx, float sy, float sw, float sh, float x, float y, float w,
+                                float h, Color color) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || color.a <= 0) return;
+    float ts = 1;
+    const Texture* t = TextureFor(sprite, 0, w / sw, ts);
+    if (!t) return DrawPlaceholder(x, y, w, h);
+    const int x0 = static_cast<int>(std::lround((sprite.x + sx) * ts)), y0 = static_cast<int>(std::lround((sprite.y + sy) * ts));
+    const int x1 = static_cast<int>(std::lround((sprite.x + sx + sw) * ts)), y1 = static_cast<int>(std::lround((sprite.y + sy + sh) * ts));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    Tint(t->texture, color);
+    const SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyF(m_target, t->texture, &src, &dst);
+}
+
+void Renderer::DrawSliced(const Sprite& s, float x, float y, float w, float h, float borderScale, Color color) {
+    if (!s.hasSlice()) return DrawSprite(s, x, y, w, h, color, false, false);
+    float l = s.slice[0] * borderScale, t = s.slice[1] * borderScale;
+    float r = s.slice[2] * borderScale, b = s.slice[3] * borderScale;
+    if (l + r > w && l + r > 0) {
+        const float k = w / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (t + b > h && t + b > 0) {
+        const float k = h / (t + b);
+        t *= k;
+        b *= k;
+    }
+    // Whole-pixel edges shared by neighbouring patches: no seams between them.
+    const float xs[4] = {std::round(x), std::round(x + l), std::round(x + w - r), std::round(x + w)};
+    const float ys[4] = {std::round(y), std::round(y + t), std::round(y + h - b), std::round(y + h)};
+    const float us[4] = {0, static_cast<float>(s.slice[0]), static_cast<float>(s.w - s.slice[2]), static_cast<float>(s.w)};
+    const float vs[4] = {0, static_cast<float>(s.slice[1]), static_cast<float>(s.h - s.slice[3]), static_cast<float>(s.h)};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            DrawSpriteRegion(s, us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row], xs[col], ys[row],
+                             xs[col + 1] - xs[col], ys[row + 1] - ys[row], color);
+}
+
+// ---- the world -----------------------------------------------------------------------------
+
+void Renderer::DrawFrame() {
+    m_stats = {};
+    const Vector2 output = OutputSize();
+    WorldView view;
+    view.output = output;
+    Color clear = palette::k_Sky;
+    if (const Camera* cam = Camera::Main()) {
+        const Vector3 p = cam->transform().position();
+        view.centre = {p.x, p.y};
+        view.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 5.625f;
+        clear = cam->backgroundColor;
+    }
+    SDL_SetRenderDrawBlendMode(m_target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_target, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
+    SDL_RenderClear(m_target);
+    DrawWorld(view);
+    DrawCanvases(*this, output);
+    m_texts.EndFrame();
+}
+
+void Renderer::DrawWorld(const WorldView& view) {
+    m_items.clear();
+    Engine::Instance().ForEachObject([&](GameObject& go) {
+        if (!go.activeInHierarchy()) return true;
+        for (const auto& c : go.components()) {
+            if (!c->enabled()) continue;
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                if (s->sprite) m_items.push_back({s->sortingOrder, 0, s});
+            } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
+                m_items.push_back({t->sortingOrder, 1, t});
+            } else if (auto* p = dynamic_cast<const ParticleBurst*>(c.get())) {
+                if (p->isPlaying()) m_items.push_back({p->sortingOrder, 2, p});
+            }
+        }
+        return true;
+    });
+    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& item : m_items) {
+        switch (item.kind) {
+        case 0: DrawSpriteRenderer(*static_cast<const SpriteRenderer*>(item.component), view); break;
+        case 1: DrawTilemap(*static_cast<const TilemapRenderer*>(item.component), view); break;
+        case 2: DrawParticles(*static_cast<const ParticleBurst*>(item.component), view); break;
+        }
+    }
+}
+
+void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view) {
+    const Sprite& s = *r.sprite;
+    if (s.w <= 0 || s.h <= 0 || s.pixelsPerUnit <= 0) return;
+    const Transform& t = r.transform();
+    const Vector3 pos = t.position();
+    const Vector3 scale = t.lossyScale();
+    const float ppu = view.PixelsPerUnit();
+    const Vector2 vmin = view.Min(), vmax = view.Max();
+    const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+    if (sx <= 0 || sy <= 0) return;
+
+    if (r.drawMode == SpriteDrawMode::Simple) {
+        const float w = s.size().x * sx, h = s.size().y * sy;
+        const bool fx = r.flipX != (scale.x < 0), fy = r.flipY != (scale.y < 0);
+        const float px = fx ? 1 - s.pivot.x : s.pivot.x, py = fy ? 1 - s.pivot.y : s.pivot.y;
+        const float reach = w + h;   // covers any rotation about the pivot
+        if (pos.x + reach < vmin.x || pos.x - reach > vmax.x || pos.y + reach < vmin.y || pos.y - reach > vmax.y) {
+            ++m_stats.culled;
+            return;
+        }
+        const Vector2 p = view.ToPixels({pos.x, pos.y});
+        const float pw = w * ppu, ph = h * ppu;
+        ++m_stats.sprites;
+        DrawSprite(s, p.x - px * pw, p.y - (1 - py) * ph, pw, ph, r.color, fx, fy, -AngleZ(t.rotation()),
+                   {px * pw, (1 - py) * ph});
+        return;
+    }
+
+    // Sliced and tiled areas: `size` scaled, placed by the sprite's pivot, not rotated.
+    const float aw = r.size.x * sx, ah = r.size.y * sy;
+    const float left = pos.x - s.pivot.x * aw, bottom = pos.y - s.pivot.y * ah;
+    const float right = left + aw, top = bottom + ah;
+    if (right < vmin.x || left > vmax.x || top < vmin.y || bottom > vmax.y || aw <= 0 || ah <= 0) {
+        ++m_stats.culled;
+        return;
+    }
+    if (r.drawMode == SpriteDrawMode::Sliced) {
+        const Vector2 tl = view.ToPixels({left, top});
+        ++m_stats.sprites;
+        DrawSliced(s, tl.x, tl.y, aw * ppu, ah * ppu, ppu * sx / s.pixelsPerUnit, r.color);
+        return;
+    }
+    // Tiled: repeats of the sprite at its own size, shifted by the texture offset, clipped to
+    // the area and to the view.
+    const float tileW = s.size().x * sx, tileH = s.size().y * sy;
+    const float startX = left - Frac(r.textureOffset.x) * tileW, startY = bottom - Frac(r.textureOffset.y) * tileH;
+    const float visL = std::max(left, vmin.x), visR = std::min(right, vmax.x);
+    const float visB = std::max(bottom, vmin.y), visT = std::min(top, vmax.y);
+    const int i0 = static_cast<int>(std::floor((visL - startX) / tileW)), i1 = static_cast<int>(std::floor((visR - startX) / tileW));
+    const int j0 = static_cast<int>(std::floor((visB - startY) / tileH)), j1 = static_cast<int>(std::floor((visT - startY) / tileH));
+    if (i1 - i0 > 4096 || j1 - j0 > 4096) return;   // a degenerate size: not worth a frozen frame
+    for (int j = j0; j <= j1; ++j) {
+        const float ty = startY + j * tileH;
+        const float y0 = std::max(ty, bottom), y1 = std::min(ty + tileH, top);
+        if (y1 <= y0) continue;
+        for (int i = i0; i <= i1; ++i) {
+            const float tx = startX + i * tileW;
+            const float x0 = std::max(tx, left), x1 = std::min(tx + tileW, right);
+            if (x1 <= x0) continue;
+            const float u0 = (x0 - tx) / tileW * s.w, u1 = (x1 - tx) / tileW * s.w;
+            const float v0 = (ty + tileH - y1) / tileH * s.h, v1 = (ty + tileH - y0) / tileH * s.h;
+            const Vector2 a = view.ToPixels({x0, y1}), b = view.ToPixels({x1, y0});
+            const float ax = std::round(a.x), ay = std::round(a.y), bx = std::round(b.x), by = std::round(b.y);
+            ++m_stats.sprites;
+            DrawSpriteRegion(s, u0, v0, u1 - u0, v1 - v0, ax, ay, bx - ax, by - ay, r.color);
+        }
+    }
+}
+
+void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
+    if (map.width <= 0 || map.height <= 0 || map.tileSizePixels <= 0 || map.tilesetColumns <= 0) return;
+    const Transform& t = map.transform();
+    const Vector3 pos = t.position();
+    const Vector3 scale = t.lossyScale();
+    const float sx = std::abs(scale.x), sy = std::abs(scale.y);
+    if (sx <= 0 || sy <= 0) return;
+    const float ppu = view.PixelsPerUnit();
+    const Vector2 vmin = view.Min(), vmax = view.Max();
+    // Only the cells the view touches.
+    const int c0 = std::max(0, static_cast<int>(std::floor((vmin.x - pos.x) / sx)));
+    const int c1 = std::min(map.width - 1, static_cast<int>(std::floor((vmax.x - pos.x) / sx)));
+    const int up0 = std::max(0, static_cast<int>(std::floor((vmin.y - pos.y) / sy)));   // rows counted from the bottom
+    const int up1 = std::min(map.height - 1, static_cast<int>(std::floor((vmax.y - pos.y) / sy)));
+    if (c0 > c1 || up0 > up1) {
+        ++m_stats.culled;
+        return;
+    }
+    const float tilePixels = ppu * sx;
+    float ts = 1;
+    const Sprite probe = [&] {
+        Sprite p;
+        p.sheet = map.tilesetImage;
+        p.w = p.h = map.tileSizePixels;
+        return p;
+    }();
+    const Texture* textures[4] = {nullptr, nullptr, nullptr, nullptr};   // by flip mask
+    bool loaded[4] = {false, false, false, false};
+    auto texture = [&](int flip) {
+        if (!loaded[flip]) {
+            loaded[flip] = true;
+            textures[flip] = TextureFor(probe, flip, tilePixels / static_cast<float>(map.tileSizePixels), ts);
+            if (textures[flip]) Tint(textures[flip]->texture, map.color);
+        }
+        return textures[flip];
+    };
+    const double now = Time::time();
+    const int size = map.tileSizePixels;
+    for (int up = up0; up <= up1; ++up) {
+        const int row = map.height - 1 - up;
+        const float yTop = std::round(view.ToPixels({0, pos.y + (up + 1) * sy}).y);
+        const float yBottom = std::round(view.ToPixels({0, pos.y + up * sy}).y);
+        for (int col = c0; col <= c1; ++col) {
+            const std::uint32_t gid = map.GidAt(col, row);
+            const std::uint32_t id = gid & TilemapRenderer::k_IdMask;
+            if (id == 0 || static_cast<int>(id) < map.firstGid) continue;
+            const int local = map.AnimatedTile(static_cast<int>(id) - map.firstGid, now);
+            const float xLeft = std::round(view.ToPixels({pos.x + col * sx, 0}).x);
+            const float xRight = std::round(view.ToPixels({pos.x + (col + 1) * sx, 0}).x);
+            const bool h = gid & TilemapRenderer::k_FlipHorizontal, v = gid & TilemapRenderer::k_FlipVertical;
+            const bool d = gid & TilemapRenderer::k_FlipDiagonal;
+            const SDL_FRect dst{xLeft, yTop, xRight - xLeft, yBottom - yTop};
+            ++m_stats.tiles;
+            if (!d) {
+                const int flip = (h ? TextureCache::k_FlipX : 0) | (v ? TextureCache::k_FlipY : 0);
+                const Texture* tex = texture(flip);
+                if (!tex) {
+                    DrawPlaceholder(dst.x, dst.y, dst.w, dst.h);
+                    continue;
+                }
+                const float cell = size * ts;
+                float x = (local % map.tilesetColumns) * cell, y = static_cast<float>(local / map.tilesetColumns) * cell;
+                if (h) x = tex->w - x - cell;
+                if (v) y = tex->h - y - cell;
+                const SDL_Rect src{static_cast<int>(x), static_cast<int>(y), static_cast<int>(cell), static_cast<int>(cell)};
+                SDL_RenderCopyF(m_target, tex->texture, &src, &dst);
+                continue;
+            }
+            // Tiled's diagonal flip swaps x and y before the other flips; as a turn plus a flip:
+            // D = vertical flip + 90°, D+H = 90°, D+V = 270°, D+H+V = horizontal flip + 90°.
+            const Texture* tex = texture(0);
+            if (!tex) {
+                DrawPlaceholder(dst.x, dst.y, dst.w, dst.h);
+                continue;
+            }
+            double angle = 90;
+            int sdlFlip = SDL_FLIP_NONE;
+            if (h && v) sdlFlip = SDL_FLIP_HORIZONTAL;
+            else if (h) sdlFlip = SDL_FLIP_NONE;
+            else if (v) angle = 270;
+            else sdlFlip = SDL_FLIP_VERTICAL;
+            const float cell = size * ts;
+            const SDL_Rect src{static_cast<int>((local % map.tilesetColumns) * cell),
+                               static_cast<int>(static_cast<float>(local / map.tilesetColumns) * cell),
+                               static_cast<int>(cell), static_cast<int>(cell)};
+            SDL_RenderCopyExF(m_target, tex->texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(sdlFlip));
+        }
+    }
+}
+
+void Renderer::DrawParticles(const ParticleBurst& burst, const WorldView& view) {
+    const float ppu = view.PixelsPerUnit();
+    const Vector2 vmin = view.Min(), vmax = view.Max();
+    for (const ParticleBurst::Particle& p : burst.particles()) {
+        const float size = burst.SizeAt(p);
+        if (p.position.x + size < vmin.x || p.position.x - size > vmax.x || p.position.y + size < vmin.y ||
+            p.position.y - size > vmax.y) {
+            ++m_stats.culled;
+            continue;
+        }
+        Color c = burst.color;
+        c.a *= burst.AlphaAt(p);
+        const Vector2 at = view.ToPixels(p.position);
+        const float d = size * ppu;
+        ++m_stats.particles;
+        if (const Sprite* s = burst.sprite.get(); s && s->h > 0) {
+            const float w = d * static_cast<float>(s->w) / static_cast<float>(s->h);
+            DrawSprite(*s, at.x - w / 2, at.y - d / 2, w, d, c, false, false);
+        } else {
+            DrawDisc(at.x, at.y, d, c);
+        }
+    }
+}
+
+} // namespace fq

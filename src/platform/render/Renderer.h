@@ -1,0 +1,114 @@
+// Draws one frame of the loaded scenes through an SDL renderer: the camera's background, the
+// world (tile layers, sprites and particle bursts by sorting order) and then every canvas.
+// Also the headless screenshot, drawn by SDL's software renderer onto a surface.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/TextCache.h"
+#include "platform/render/TextureCache.h"
+
+struct SDL_Renderer;
+
+namespace fq {
+
+class Camera;
+class Sprite;
+class SpriteRenderer;
+class TilemapRenderer;
+class ParticleBurst;
+class Component;
+
+/// What the last frame drew (for tests and benchmarks).
+struct RenderStats {
+    int sprites = 0;     // world sprite draws (each repeat of a tiled sprite counts)
+    int tiles = 0;
+    int particles = 0;
+    int images = 0;      // UI images, buttons and slider parts
+    int texts = 0;
+    int culled = 0;      // world items skipped as off-screen
+    int placeholders = 0;
+};
+
+/// A view of the world: camera position, half height, and the output it maps to.
+struct WorldView {
+    Vector2 centre{0, 0};
+    float orthographicSize = 5.625f;
+    Vector2 output{1280, 720};
+    float PixelsPerUnit() const { return output.y / (2 * orthographicSize); }
+    /// World point to output pixels (origin top-left, y down, as SDL draws).
+    Vector2 ToPixels(Vector2 world) const {
+        const float ppu = PixelsPerUnit();
+        return {(world.x - centre.x) * ppu + output.x / 2, output.y / 2 - (world.y - centre.y) * ppu};
+    }
+    /// The visible world rectangle: min and max corners.
+    Vector2 Min() const { return centre - Vector2{orthographicSize * output.x / output.y, orthographicSize}; }
+    Vector2 Max() const { return centre + Vector2{orthographicSize * output.x / output.y, orthographicSize}; }
+};
+
+class Renderer {
+public:
+    /// Draws into `target` (not owned; it must outlive this renderer). `softwareTarget` turns on
+    /// the half-size copies of the 2x art, which spare the software renderer a scaling per draw.
+    explicit Renderer(SDL_Renderer* target, bool softwareTarget = false);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws the whole frame into the target (its logical size when one is set); the caller
+    /// presents it. Never fails: missing images draw as placeholders, missing fonts draw nothing.
+    void DrawFrame();
+    /// Pixels of the output (the logical size when set).
+    Vector2 OutputSize() const;
+    const RenderStats& stats() const { return m_stats; }
+    TextureCache& textures() { return m_textures; }
+    TextCache& texts() { return m_texts; }
+    SDL_Renderer* target() const { return m_target; }
+
+    // ---- drawing helpers, shared by the world and the UI passes --------------------------
+    /// Draws a sprite's frame into an output rectangle (pixels, top-left origin), tinted, with
+    /// optional flips and rotation (degrees clockwise on screen about `pivotPixels`, relative to
+    /// the rectangle's corner). `pixelScale` is output pixels per sprite pixel.
+    void DrawSprite(const Sprite& sprite, float x, float y, float w, float h, Color color, bool flipX, bool flipY,
+                    float angleDegrees = 0, Vector2 pivotPixels = {0, 0});
+    /// Draws part of a sprite (`sx`, `sy`, `sw`, `sh` in sprite pixels from its top-left).
+    void DrawSpriteRegion(const Sprite& sprite, float sx, float sy, float sw, float sh, float x, float y, float w,
+                          float h, Color color);
+    /// Nine-slices a sprite over a rectangle; borders are `borderScale` output pixels per sprite
+    /// pixel, shrunk when the rectangle is smaller than them.
+    void DrawSliced(const Sprite& sprite, float x, float y, float w, float h, float borderScale, Color color);
+    void FillRect(float x, float y, float w, float h, Color color);
+    void DrawDisc(float cx, float cy, float diameter, Color color);
+    /// A missing image: a pink box with a dark frame.
+    void DrawPlaceholder(float x, float y, float w, float h);
+
+private:
+    struct Item;
+    void DrawWorld(const WorldView& view);
+    void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view);
+    void DrawTilemap(const TilemapRenderer& map, const WorldView& view);
+    void DrawParticles(const ParticleBurst& burst, const WorldView& view);
+    const Texture* TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale);
+
+    SDL_Renderer* m_target;
+    bool m_software;
+    TextureCache m_textures;
+    TextCache m_texts;
+    RenderStats m_stats;
+    std::vector<Item> m_items;
+    friend class CanvasRenderer;
+};
+
+/// Draws every canvas of the loaded scenes (see ui/CanvasRenderer.cpp).
+void DrawCanvases(Renderer& renderer, Vector2 output);
+
+/// Renders the current frame at width x height through SDL's software renderer and writes it to
+/// `pngPath`. Needs no window (works with SDL_VIDEODRIVER=dummy). False, with one log line,
+/// when the file cannot be written.
+bool SaveScreenshot(const std::string& pngPath, int width = 1280, int height = 720);
+/// Frees the screenshot renderer and its cached textures (they come back on the next screenshot).
+void ReleaseScreenshotRenderer();
+
+} // namespace fq
