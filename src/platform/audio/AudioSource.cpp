@@ -145,7 +145,7 @@ void AudioSource::StartMain(double startClock, float delaySeconds, float offsetS
         const double held = s.clock - s.pauseClock;
         for (OneShot& o : s.oneShots) {
             o.startClock += held;
-            if (o.voice) audio::Voices().SetPaused(o.voice, false);
+            if (o.voice) audio::Voices().SetPaused(o.voice, false, audio::BatchKey());
         }
         s.paused = false;
     }
@@ -190,11 +190,16 @@ void AudioSource::PlayInStepWith(const AudioSource& leader) {
     const double now = audio::Clock();
     if (lead.waiting) {
         StartMain(lead.startClock, static_cast<float>(lead.startClock - now), 0.0f, &leader);
-        return;
+    } else {
+        double position = lead.timeSeconds;
+        if (loop && clip->lengthSeconds > 0) position = std::fmod(position, static_cast<double>(clip->lengthSeconds));
+        StartMain(now - position, 0.0f, static_cast<float>(position), &leader);
     }
-    double position = lead.timeSeconds;
-    if (loop && clip->lengthSeconds > 0) position = std::fmod(position, static_cast<double>(clip->lengthSeconds));
-    StartMain(now - position, 0.0f, static_cast<float>(position), &leader);
+    if (lead.paused) {
+        // Held where the leader is held (the voice took the leader's pause), to resume with it.
+        m_state->paused = true;
+        m_state->pauseClock = m_state->clock;
+    }
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
@@ -233,9 +238,9 @@ void AudioSource::Pause() {
     if (s.paused || (!s.playing && s.oneShots.empty())) return;
     s.paused = true;
     s.pauseClock = s.clock;
-    if (s.voice) audio::Voices().SetPaused(s.voice, true);
+    if (s.voice) audio::Voices().SetPaused(s.voice, true, audio::BatchKey());
     for (const OneShot& o : s.oneShots)
-        if (o.voice) audio::Voices().SetPaused(o.voice, true);
+        if (o.voice) audio::Voices().SetPaused(o.voice, true, audio::BatchKey());
 }
 
 void AudioSource::UnPause() {
@@ -246,9 +251,9 @@ void AudioSource::UnPause() {
     s.startClock += held;
     for (OneShot& o : s.oneShots) {
         o.startClock += held;
-        if (o.voice) audio::Voices().SetPaused(o.voice, false);
+        if (o.voice) audio::Voices().SetPaused(o.voice, false, audio::BatchKey());
     }
-    if (s.voice) audio::Voices().SetPaused(s.voice, false);
+    if (s.voice) audio::Voices().SetPaused(s.voice, false, audio::BatchKey());
     s.paused = false;
     Refresh();
 }
@@ -272,7 +277,7 @@ void AudioSource::SetTime(float seconds) {
     if (s.waiting) return;
     s.startClock = (s.paused ? s.pauseClock : s.clock) - at;
     s.timeSeconds = at;
-    if (s.voice) audio::Voices().Seek(s.voice, audio::SecondsToFrames(at));
+    if (s.voice) audio::Voices().Seek(s.voice, audio::SecondsToFrames(at), audio::BatchKey());
     Refresh();
 }
 

@@ -87,6 +87,7 @@ VoiceId VoiceMixer::PlayInStep(const Start& start, VoiceId leader, std::uint64_t
         if (const Voice* lead = leader ? Find(leader) : nullptr) {
             v.delay = lead->delay;
             v.position = lead->position;
+            v.paused = v.paused || lead->paused;
         } else {
             const std::int64_t elapsed = BatchElapsed(batch);
             v.delay = start.delayFrames - elapsed;
@@ -116,9 +117,34 @@ void VoiceMixer::StopAll() {
     CollectEnded(released);
 }
 
-void VoiceMixer::SetPaused(VoiceId voice, bool paused) {
+void VoiceMixer::Shift(Voice& v, std::int64_t frames) {
+    const std::int64_t clipFrames = v.pcm->frames();
+    if (frames >= 0) {
+        const std::int64_t waited = std::min(v.delay, frames);
+        v.delay -= waited;
+        v.position += frames - waited;
+        if (v.position >= clipFrames) {
+            if (v.loop) v.position %= clipFrames;
+            else v.ended = true;
+        }
+    } else {
+        // Back to where it was at the batch's frame; before its start that is waiting time.
+        v.position += frames;
+        if (v.position < 0) {
+            v.delay -= v.position;
+            v.position = 0;
+        }
+    }
+}
+
+void VoiceMixer::SetPaused(VoiceId voice, bool paused, std::uint64_t batch) {
     std::lock_guard lock(m_mutex);
-    if (Voice* v = Find(voice)) v->paused = paused;
+    Voice* v = Find(voice);
+    if (!v || v->paused == paused) return;
+    // What Mix played since the batch's frame is taken back on pausing and made up on resuming.
+    const std::int64_t elapsed = BatchElapsed(batch);
+    Shift(*v, paused ? -elapsed : elapsed);
+    v->paused = paused;
 }
 
 void VoiceMixer::SetGain(VoiceId voice, float gain) {
@@ -131,13 +157,15 @@ void VoiceMixer::SetLoop(VoiceId voice, bool loop) {
     if (Voice* v = Find(voice)) v->loop = loop;
 }
 
-void VoiceMixer::Seek(VoiceId voice, std::int64_t frame) {
+void VoiceMixer::Seek(VoiceId voice, std::int64_t frame, std::uint64_t batch) {
     std::lock_guard lock(m_mutex);
     Voice* v = Find(voice);
     if (!v) return;
     const std::int64_t frames = v->pcm->frames();
     frame = std::max<std::int64_t>(0, frame);
     v->position = v->loop ? frame % frames : std::min(frame, frames);
+    v->delay = 0;
+    if (!v->paused) Shift(*v, BatchElapsed(batch));
 }
 
 void VoiceMixer::SetOutputPaused(bool paused) {

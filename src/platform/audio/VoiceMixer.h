@@ -46,12 +46,14 @@ public:
     VoiceId PlayInStep(const Start& start, VoiceId leader, std::uint64_t batch);
     void Stop(VoiceId voice);
     void StopAll();
-    void SetPaused(VoiceId voice, bool paused);
+    /// Pauses or resumes a voice as of the batch's frame (see Play), so that several voices paused
+    /// or resumed in one frame stay in step even if Mix ran between the calls.
+    void SetPaused(VoiceId voice, bool paused, std::uint64_t batch);
     /// Linear gain; changes ramp over one mix call, so they do not click.
     void SetGain(VoiceId voice, float gain);
     void SetLoop(VoiceId voice, bool loop);
-    /// Moves a started voice to `frame` of its clip.
-    void Seek(VoiceId voice, std::int64_t frame);
+    /// Moves a voice to `frame` of its clip as of the batch's frame.
+    void Seek(VoiceId voice, std::int64_t frame, std::uint64_t batch);
     /// Holds every voice where it is and outputs nothing (the listener is paused).
     void SetOutputPaused(bool paused);
     /// Overall linear gain on top of each voice's (the listener's volume).
@@ -94,6 +96,7 @@ private:
     VoiceId Add(Voice voice, std::vector<std::shared_ptr<const PcmBuffer>>& released);
     void CollectEnded(std::vector<std::shared_ptr<const PcmBuffer>>& released);
     std::int64_t BatchElapsed(std::uint64_t batch);
+    static void Shift(Voice& v, std::int64_t frames);
 
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;

@@ -106,10 +106,10 @@ TEST(VoiceMixerTest, PausedVoiceAndPausedOutputHoldTheirPlace) {
     VoiceMixer mixer;
     const VoiceId v = mixer.Play(StartOf(Ramp(100), true), 1);
     MixLeft(mixer, 4);
-    mixer.SetPaused(v, true);
+    mixer.SetPaused(v, true, 2);
     EXPECT_EQ(MixLeft(mixer, 10), std::vector<int>(10, 0));
     EXPECT_EQ(mixer.Position(v), 4);
-    mixer.SetPaused(v, false);
+    mixer.SetPaused(v, false, 3);
     EXPECT_EQ(MixLeft(mixer, 1), std::vector<int>{5});
 
     mixer.SetOutputPaused(true);
@@ -118,6 +118,26 @@ TEST(VoiceMixerTest, PausedVoiceAndPausedOutputHoldTheirPlace) {
     EXPECT_EQ(mixer.MixedFrames(), clock) << "the sample clock stands still too";
     mixer.SetOutputPaused(false);
     EXPECT_EQ(MixLeft(mixer, 1), std::vector<int>{6});
+}
+
+TEST(VoiceMixerTest, PausesAndResumesOfOneFrameKeepTheVoicesInStep) {
+    VoiceMixer mixer;
+    const VoiceId drums = mixer.Play(StartOf(Ramp(1000), true), 1);
+    const VoiceId bass = mixer.Play(StartOf(Ramp(1000), true), 1);
+    MixLeft(mixer, 50);
+    mixer.SetPaused(drums, true, 2);
+    MixLeft(mixer, 20);   // the audio thread ran between the two pauses of one frame
+    mixer.SetPaused(bass, true, 2);
+    EXPECT_EQ(mixer.Positions({drums, bass}), (std::vector<std::int64_t>{50, 50}));
+    MixLeft(mixer, 300);
+    mixer.SetPaused(bass, false, 3);
+    MixLeft(mixer, 30);   // and between the two resumes of another
+    mixer.SetPaused(drums, false, 3);
+    EXPECT_EQ(mixer.Positions({drums, bass}), (std::vector<std::int64_t>{80, 80}));
+    mixer.Seek(drums, 500, 4);
+    MixLeft(mixer, 10);
+    mixer.Seek(bass, 500, 4);
+    EXPECT_EQ(mixer.Positions({drums, bass}), (std::vector<std::int64_t>{510, 510}));
 }
 
 TEST(VoiceMixerTest, GainChangesRampOverOneCallThenHold) {
@@ -162,8 +182,8 @@ TEST(VoiceMixerTest, SeekMovesWithinTheClip) {
     VoiceMixer mixer;
     const VoiceId loop = mixer.Play(StartOf(Ramp(10), true), 1);
     const VoiceId once = mixer.Play(StartOf(Ramp(10)), 1);
-    mixer.Seek(loop, 13);
-    mixer.Seek(once, 7);
+    mixer.Seek(loop, 13, 2);
+    mixer.Seek(once, 7, 2);
     EXPECT_EQ(mixer.Positions({loop, once}), (std::vector<std::int64_t>{3, 7}));
     EXPECT_EQ(MixLeft(mixer, 1), std::vector<int>{4 + 8});
 }
