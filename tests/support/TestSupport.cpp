@@ -7,10 +7,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AppPaths.h"
 
 namespace fq::test {
 
 void EngineTest::SetUp() {
+    m_previousDataFolder = AppPaths::DataFolderOverride();
+    AppPaths::SetDataFolder(dataFolder.path());
     Engine::Instance().Reset();
     Time::SetTargetFrameRate(30);
     Log::ClearCapture();
@@ -20,6 +23,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     Engine::Instance().Reset();
     AssetDatabase::Instance().Clear();
+    AppPaths::SetDataFolder(m_previousDataFolder);
 }
 
 TempFolder::TempFolder() {

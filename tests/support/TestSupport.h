@@ -6,13 +6,6 @@
 
 namespace fq::test {
 
-/// Resets the engine, the clock and the log capture before and after each test.
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-};
-
 /// A new empty folder under the system's temporary folder; removed by the destructor.
 class TempFolder {
 public:
@@ -22,6 +15,18 @@ public:
 
 private:
     std::string m_path;
+};
+
+/// Resets the engine, the clock and the log capture before and after each test, and points the
+/// game's data folder at a fresh temporary folder so no test touches a player's saves.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempFolder dataFolder;
+
+private:
+    std::string m_previousDataFolder;
 };
 
 /// Runs `frames` engine frames at the fixed step.

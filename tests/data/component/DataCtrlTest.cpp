@@ -15,18 +15,9 @@ namespace {
 
 class DataCtrlTest : public test::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        AppPaths::SetDataFolder(folder.path());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        AppPaths::SetDataFolder("");
-    }
     DataCtrl* MakeStore(Scene* scene = nullptr) {
         return Engine::Instance().CreateObject("DataCtrl", scene)->AddComponent<DataCtrl>();
     }
-    test::TempFolder folder;
 };
 
 TEST_F(DataCtrlTest, FirstStartSetsUpAndSavesANewGame) {
