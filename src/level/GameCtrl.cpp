@@ -2,6 +2,7 @@
 // countdown display, score and bones, and the end of the level scene.
 #include "level/GameCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analytics/Analytics.h"
@@ -218,7 +219,7 @@ void GameCtrl::FindLevelObjects() {
     if (GameObject* go = engine.Find("Boss Cam", true)) bossCamera = go->GetComponent<VirtualCamera>();
     if (!bossCamera) Log::Error("Level check: no \"Boss Cam\" object with a VirtualCamera");
 
-    if (!engine.Find("Start-Flag", true)) Log::Error("Level check: no \"Start-Flag\" object");
+    // A missing "Start-Flag" is reported by the respawn registry at its creation.
 
     if (mainCam) {
         PolygonCollider2D* bounds = nullptr;
@@ -263,8 +264,11 @@ void GameCtrl::OnFrame() {
     Transform& t = m_CountdownRectTransform->transform();
     if (m_TimeToStart >= 0) {
         m_CountdownRectTransform->SetActive(true);
-        if (countdownText) countdownText->text = std::to_string(static_cast<int>(std::ceil(m_TimeToStart)));
-        const float s = std::floor(m_TimeToStart) - m_TimeToStart + 1;
+        // Each number starts from nothing, also at the very first frame (5.0) and at a whole
+        // value; the last one is 1, never 0.
+        const float shown = std::max(1.0f, std::ceil(m_TimeToStart));
+        if (countdownText) countdownText->text = std::to_string(static_cast<int>(shown));
+        const float s = std::clamp(shown - m_TimeToStart, 0.0f, 1.0f);
         t.SetLocalScale({s, s, s});
     } else {
         t.SetLocalScale({0, 0, 0});

@@ -1,10 +1,15 @@
 // The effect dispatcher.
 #include "objects/GFXCtrl.h"
 
+#include <algorithm>
+
 #include "objects/AudioCtrl.h"
 #include "platform/content/Instantiate.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Effects.h"
 
 namespace fq {
 
@@ -26,10 +31,36 @@ void GFXCtrl::OnCreate() {
     if (!instance) instance = this;
 }
 
+namespace {
+/// Components that remove their own effect object.
+constexpr const char* k_SelfRemovers[] = {"DestroyWithDelay", "FragmentCtrl"};
+
+bool RemovesItself(const GameObject& go) {
+    for (const char* type : k_SelfRemovers)
+        if (go.GetComponentByTypeName(type)) return true;
+    return std::any_of(go.children().begin(), go.children().end(), [](const GameObject* c) { return RemovesItself(*c); });
+}
+
+/// How long the effect shows: its longest particle burst or non-looping animation.
+float ShowSeconds(const GameObject& go) {
+    float seconds = 0;
+    for (const ParticleBurst* burst : go.GetComponentsInChildren<ParticleBurst>(true))
+        seconds = std::max(seconds, burst->lifetime);
+    for (const Animator* animator : go.GetComponentsInChildren<Animator>(true))
+        if (!animator->states.empty() && animator->states.front().clip)
+            seconds = std::max(seconds, animator->states.front().clip->length());
+    return seconds > 0 ? seconds : 1.0f;
+}
+} // namespace
+
 GameObject* GFXCtrl::Show(const std::shared_ptr<Template>& effect, Vector3 pos) {
     // A level without this effect shows nothing; the game goes on.
     if (!effect) return nullptr;
-    return Instantiate(*effect, pos);
+    GameObject* go = Instantiate(*effect, pos);
+    // An effect template without its own remover would stay in the scene for good; such a copy
+    // goes once its burst or animation has played.
+    if (go && !RemovesItself(*go)) Engine::Instance().Destroy(go, ShowSeconds(*go));
+    return go;
 }
 
 void GFXCtrl::ShowCoinSparkle(Vector3 pos) { Show(gfx.gfx_coin_pickup, pos); }

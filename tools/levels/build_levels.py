@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+# Writes the Tiled maps content/levels/N.tmj from the readable level descriptions tools/levels/N.level:
+# ground columns, blocks, pits, objects and decorations. Ground tiles get the neighbour-mask tile of
+# their world, and every map gets the objects every level needs (controller, HUD, cameras, player,
+# respawn registry, effect and sound dispatchers, camera bounds and the fall-out strip).
+#
+#   python3 tools/levels/build_levels.py          # every description
+#   python3 tools/levels/build_levels.py 1        # level 1 only
+#
+# Description lines (# starts a comment):
+#   map W H WORLD                        size in tiles and the world's tiles (meadow, forest, beach, caves, castle)
+#   property NAME VALUE                  a GameCtrl field of this level (maxTime, moveLeft, bossType, enemyValue)
+#   ground A[-B] N                       columns A..B filled from row 0 up to row N-1 (the dog walks in row N)
+#   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads)
+#   object TEMPLATE X R ["TEXT"]         a template copy centred in cell (X, R); TEXT names it (a sign's words)
+#   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
+#   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
+import json
+import os
+import re
+import shlex
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+LEVELS = os.path.join(ROOT, "content", "levels")
+TILE = 128
+WORLDS = ["meadow", "forest", "beach", "caves", "castle"]
+DECOR = {"tuft": 9, "flower": 10, "rock": 11, "bush": 12}
+# Neighbour mask of a ground tile: solid above, right, below, left.
+ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
+
+
+def span(text):
+    if "-" in text:
+        a, b = text.split("-", 1)
+        return range(int(a), int(b) + 1)
+    return range(int(text), int(text) + 1)
+
+
+class Level:
+    def __init__(self, name):
+        self.name = name
+        self.width = self.height = 0
+        self.world = "meadow"
+        self.properties = {}
+        self.solid = set()        # (x, row) with row 0 at the bottom
+        self.objects = []         # (template, x, row, text)
+        self.later = []
+        self.decor = []           # (kind, x)
+
+    def parse(self, path):
+        with open(path, encoding="utf-8") as fh:
+            for number, raw in enumerate(fh, 1):
+                line = raw.split("#", 1)[0].strip() if not raw.lstrip().startswith("object") else raw.strip()
+                if not line or line.startswith("#"):
+                    continue
+                words = shlex.split(line)
+                try:
+                    self.line(words)
+                except (ValueError, IndexError) as e:
+                    sys.exit("%s:%d: %s (%s)" % (path, number, line, e))
+
+    def line(self, w):
+        kind = w[0]
+        if kind == "map":
+            self.width, self.height, self.world = int(w[1]), int(w[2]), w[3]
+            if self.world not in WORLDS:
+                raise ValueError("unknown world " + self.world)
+        elif kind == "property":
+            value = w[2]
+            if re.fullmatch(r"-?\d+", value):
+                value = int(value)
+            elif re.fullmatch(r"-?\d+\.\d*", value):
+                value = float(value)
+            elif value in ("true", "false"):
+                value = value == "true"
+            self.properties[w[1]] = value
+        elif kind == "ground":
+            top = int(w[2])
+            for x in span(w[1]):
+                for r in range(top):
+                    self.solid.add((x, r))
+        elif kind == "block":
+            for x in span(w[1]):
+                for r in span(w[2]):
+                    self.solid.add((x, r))
+        elif kind == "object":
+            text = w[4] if len(w) > 4 else None
+            self.objects.append((w[1], int(w[2]), int(w[3]), text))
+        elif kind == "later":
+            self.later.append(" ".join(w[1:]))
+        elif kind == "decor":
+            if w[1] not in DECOR:
+                raise ValueError("unknown decoration " + w[1])
+            self.decor += [(w[1], int(x)) for x in w[2:]]
+        else:
+            raise ValueError("unknown line kind " + kind)
+
+    # ---- tiles -------------------------------------------------------------------------------
+
+    def is_solid(self, x, r):
+        # Beyond the sides and below the bottom the ground goes on; above the top is open sky.
+        if r >= self.height:
+            return False
+        if r < 0 or x < 0 or x >= self.width:
+            return True
+        return (x, r) in self.solid
+
+    def ground_tile(self, x, r):
+        mask = 0
+        if self.is_solid(x, r + 1):
+            mask |= ABOVE
+        if self.is_solid(x + 1, r):
+            mask |= RIGHT
+        if self.is_solid(x, r - 1):
+            mask |= BELOW
+        if self.is_solid(x - 1, r):
+            mask |= LEFT
+        return 2 * WORLDS.index(self.world) * 16 + mask
+
+    def surface(self, x):
+        """The lowest empty row above ground in column x (where things stand)."""
+        r = 0
+        while (x, r) in self.solid:
+            r += 1
+        return r
+
+    def layer_data(self, cell):
+        data = []
+        for row in range(self.height):           # Tiled rows from the top
+            r = self.height - 1 - row
+            for x in range(self.width):
+                tile = cell(x, r)
+                data.append(0 if tile is None else tile + 1)   # firstgid 1
+        return data
+
+    # ---- the map -------------------------------------------------------------------------------
+
+    def build(self):
+        objects = []
+        next_id = [1]
+
+        def px(x, r):
+            """Tiled pixel position of the centre of cell (x, r)."""
+            return (x + 0.5) * TILE, (self.height - r - 0.5) * TILE
+
+        def add(template, name, x, y, props=(), width=0, height=0, point=True):
+            o = {"id": next_id[0], "name": name, "type": template, "x": x, "y": y, "width": width,
+                 "height": height, "rotation": 0, "visible": True}
+            if point:
+                o["point"] = True
+            if props:
+                o["properties"] = [dict(p) for p in props]
+            objects.append(o)
+            next_id[0] += 1
+
+        def prop(name, value):
+            kind = "bool" if isinstance(value, bool) else "int" if isinstance(value, int) else \
+                "float" if isinstance(value, float) else "string"
+            return {"name": name, "type": kind, "value": value}
+
+        start = next(((x, r) for t, x, r, _ in self.objects if t == "Start-Flag"), None)
+        if start is None:
+            sys.exit("level %s has no Start-Flag" % self.name)
+
+        # What every level needs.
+        game = [prop("GameCtrl." + k, v) for k, v in sorted(self.properties.items())]
+        add("GameCtrl", "GameCtrl", 0, 0, game)
+        add("HUD", "HUD", 0, 0)
+        add("GFXCtrl", "GFXCtrl", 0, 0)
+        add("AudioCtrl", "AudioCtrl", 0, 0)
+        add("CheckpointCtrl", "CheckpointCtrl", 0, 0)
+        add("MainCamera", "Main Camera", *px(*start))
+        add("GameCam", "Game Cam", *px(*start))
+        add("BossCam", "Boss Cam", *px(*start))
+        sx, sy = px(*start)
+        add("Player", "Player", sx, sy + TILE / 2)   # the player's origin is at its feet
+        # The camera's outline: the whole map, on a layer nothing collides with.
+        add("", "LevelBounds", 0, 0, width=self.width * TILE, height=self.height * TILE, point=False)
+        # The fall-out strip: x -5 to W+5, rows -4 to -1.
+        add("FallOutZone", "GarbageCtrl", -5 * TILE, self.height * TILE, [prop("sizeField", "BoxCollider2D.size")],
+            width=(self.width + 10) * TILE, height=4 * TILE, point=False)
+
+        placed = []
+        for template, x, r, text in self.objects:
+            name = template if template == "Start-Flag" else (text if text else template)
+            if template == "Sign" and text:
+                name = "Sign: " + text
+            add(template, name, *px(x, r))
+            placed.append(template)
+
+        ground = self.layer_data(lambda x, r: self.ground_tile(x, r) if (x, r) in self.solid else None)
+        decor_at = {}
+        for kind, x in self.decor:
+            r = self.surface(x)
+            if r < self.height and (x, r) not in self.solid:
+                decor_at[(x, r)] = (2 * WORLDS.index(self.world) + 1) * 16 + DECOR[kind]
+        decor = self.layer_data(lambda x, r: decor_at.get((x, r)))
+
+        def tile_layer(lid, name, data, props):
+            return {"id": lid, "name": name, "type": "tilelayer", "width": self.width, "height": self.height,
+                    "x": 0, "y": 0, "opacity": 1, "visible": True, "data": data, "properties": props}
+
+        layers = [
+            tile_layer(1, "Decor", decor, [prop("collider", "none"), prop("sortingOrder", -9)]),
+            tile_layer(2, "Ground", ground, [prop("collider", "solid"), prop("tag", "Ground"), prop("layer", "Ground")]),
+            {"id": 3, "name": "Objects", "type": "objectgroup", "draworder": "topdown", "opacity": 1,
+             "visible": True, "x": 0, "y": 0, "objects": objects},
+        ]
+        return {
+            "compressionlevel": -1, "type": "map", "version": "1.10", "tiledversion": "1.10.2",
+            "orientation": "orthogonal", "renderorder": "right-down", "infinite": False,
+            "width": self.width, "height": self.height, "tilewidth": TILE, "tileheight": TILE,
+            "nextlayerid": len(layers) + 1, "nextobjectid": next_id[0],
+            "properties": [prop("world", self.world)],
+            "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
+            "layers": layers,
+        }
+
+
+def write_map(doc, path):
+    # One tile row per line keeps the map readable and its diffs small.
+    rows_of = {}
+    for i, layer in enumerate(doc["layers"]):
+        if layer["type"] == "tilelayer":
+            key = "@rows%d@" % i
+            w, data = layer["width"], layer["data"]
+            rows_of[key] = ",\n   ".join(", ".join(str(v) for v in data[j:j + w]) for j in range(0, len(data), w))
+            layer["data"] = key
+    text = json.dumps(doc, indent=1, ensure_ascii=False)
+    for key, rows in rows_of.items():
+        text = text.replace('"%s"' % key, "[\n   " + rows + "\n  ]")
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write(text + "\n")
+
+
+def main(names):
+    if not names:
+        names = sorted(f[:-6] for f in os.listdir(HERE) if f.endswith(".level"))
+    for name in names:
+        level = Level(name)
+        level.parse(os.path.join(HERE, name + ".level"))
+        doc = level.build()
+        path = os.path.join(LEVELS, name + ".tmj")
+        write_map(doc, path)
+        print("wrote %s (%d x %d)" % (os.path.relpath(path, ROOT), level.width, level.height))
+        if level.later:
+            print("  not placed yet (templates to come): " + "; ".join(level.later))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
