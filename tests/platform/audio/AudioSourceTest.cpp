@@ -282,6 +282,23 @@ TEST_F(AudioSourceTest, MissingClipPlaysSilentlyForNoTime) {
     EXPECT_EQ(Log::Count("Sound file not found"), 1u);
 }
 
+TEST_F(AudioSourceTest, SceneValuesNameClipsAndGroupsAsAssets) {
+    AudioSource* source = MakeSource("Stem");
+    LoadContext ctx;
+    ReadRecordFields(static_cast<Component*>(source), &DescribeComponent,
+                     Json::parse(R"({"clip": "music:castle/bass", "outputAudioMixerGroup": "mixer:Main/Music",
+                                     "volume": 0.1, "loop": true, "pitch": 1.25})"),
+                     ctx, "AudioSource");
+    ASSERT_TRUE(source->clip);
+    EXPECT_EQ(source->clip->name, "music:castle/bass");
+    EXPECT_FLOAT_EQ(source->clip->lengthSeconds, 32.0f);
+    EXPECT_EQ(source->outputAudioMixerGroup, AudioMixer::Main()->Group("Music"));
+    EXPECT_TRUE(source->loop);
+    EXPECT_FLOAT_EQ(source->volume, 0.1f);
+    EXPECT_EQ(ReadField(*source, "outputAudioMixerGroup"), Json("mixer:Main/Music"));
+    EXPECT_EQ(Log::Lines().size(), 0u);
+}
+
 TEST_F(AudioSourceTest, ScriptsReadAndDriveTheSourceThroughItsDescription) {
     AudioSource* source = MakeSource("Jukebox", MakeClip("clip:bark", 2.0f));
     const std::vector<std::string> names = FieldNames(static_cast<Component*>(source), &DescribeComponent);
