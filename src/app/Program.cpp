@@ -1,14 +1,141 @@
+// The program: sets the engine up from the command line, loads the start scene, then plays in a
+// window or runs headless (scripts, replays, a number of frames), recording when asked.
 #include "app/Program.h"
 
+#include <chrono>
+#include <iostream>
+
+#include "app/BuildList.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "app/Replay.h"
+#include "app/ScriptRunner.h"
+#include "app/WindowLoop.h"
+#include "platform/content/ContentLoaders.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/storage/AppPaths.h"
 
 namespace fq {
 
-int RunProgram(int, char**) {
-    Log::Info("Fetch Quest");
+namespace {
+
+/// Runs the replay, then the script, then (without either) plain frames; the worst exit code wins.
+int RunScripted(const CommandLine& cl, HeadlessRunner& host, const ReplayFile* replay) {
+    ScriptRunner runner(host, std::cout);
+    int code = ScriptRunner::k_Passed;
+    if (replay) code = host.PlayReplay(*replay, cl.replay, runner, std::cout);
+    if (!cl.script.empty() && code != ScriptRunner::k_ScriptError && !Engine::Instance().QuitRequested()) {
+        const int scriptCode = runner.RunFile(cl.script);
+        code = std::max(code, scriptCode);
+    }
+    if (runner.expectations() > 0)
+        std::cout << "expectations: " << runner.expectations() - runner.failures() << " held, " << runner.failures()
+                  << " failed" << std::endl;
+    if (!replay && cl.script.empty()) host.RunFrames(cl.frames);
+    return code;
+}
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    CommandLine cl;
+    std::string error;
+    if (!cl.Parse(argc, argv, error)) {
+        std::cerr << "fetchquest: " << error << "\n" << CommandLine::Usage();
+        return ScriptRunner::k_ScriptError;
+    }
+    if (cl.help) {
+        std::cout << CommandLine::Usage();
+        return 0;
+    }
+    Log::SetEchoLevel(cl.verbose || !cl.headless ? LogLevel::Info : LogLevel::Warning);
+    if (!cl.dataDir.empty()) AppPaths::SetDataFolder(cl.dataDir);
+    if (!cl.contentDir.empty()) AssetDatabase::SetContentRoot(cl.contentDir);
+
     Engine::Instance().Reset();
-    return 0;
+    InstallContentLoaders();
+    Physics2D::Install();
+    BuildList::Install(cl.sceneDirs);
+    InputEvents::SetScreenSize({1280, 720});
+    Input::Reset();
+
+    ReplayFile replayFile;
+    const ReplayFile* replay = nullptr;
+    if (!cl.replay.empty()) {
+        if (!replayFile.Load(cl.replay, error)) {
+            std::cout << error << std::endl;
+            return ScriptRunner::k_ScriptError;
+        }
+        replay = &replayFile;
+        if (!cl.scene.empty() && cl.scene != replay->header.scene)
+            Log::Warning("--scene " + cl.scene + " is ignored: the replay starts in " + replay->header.scene);
+    }
+
+    // Headless runs are deterministic: the same seed every time unless one is given.
+    const std::uint64_t seed =
+        replay ? replay->header.seed : cl.seed ? *cl.seed : cl.headless ? Random::CurrentSeed() : ClockSeed();
+    Random::Seed(seed);
+    Time::SetTargetFrameRate(replay ? replay->header.frameRate : 30);
+    if (replay && replay->header.fixedStep != Time::fixedDeltaTime())
+        Log::Warning("The replay was recorded with a physics step of " + std::to_string(replay->header.fixedStep) +
+                     " s; this program steps " + std::to_string(Time::fixedDeltaTime()) + " s");
+
+    const std::string scene = replay ? replay->header.scene
+                                     : !cl.scene.empty() ? cl.scene : SceneManager::NameOfBuildIndex(0);
+    if (!SceneManager::Exists(scene)) {
+        std::cout << "fetchquest: no scene named " << scene << " (build list and content folders)" << std::endl;
+        return ScriptRunner::k_ScriptError;
+    }
+
+    ReplayWriter writer;
+    if (!cl.record.empty()) {
+        ReplayHeader header;
+        header.seed = seed;
+        header.scene = scene;
+        header.frameRate = Time::targetFrameRate();
+        header.fixedStep = Time::fixedDeltaTime();
+        if (!writer.Open(cl.record, header, error)) {
+            std::cout << "fetchquest: " << error << std::endl;
+            return ScriptRunner::k_ScriptError;
+        }
+    }
+
+    if (!SceneManager::LoadSceneNow(scene)) {
+        std::cout << "fetchquest: the scene " << scene << " could not be loaded (see the log)" << std::endl;
+        return ScriptRunner::k_ScriptError;
+    }
+
+    HeadlessRunner host(writer.isOpen() ? &writer : nullptr);
+    int code = 0;
+    if (cl.headless) {
+        code = RunScripted(cl, host, replay);
+    } else {
+        WindowLoop window(host);
+        if (!window.Open()) {
+            std::cout << "fetchquest: no window could be opened (try --headless)" << std::endl;
+            code = ScriptRunner::k_ScriptError;
+        } else if (replay || !cl.script.empty()) {
+            window.Watch();
+            code = RunScripted(cl, host, replay);
+        } else {
+            window.Play();
+        }
+    }
+    writer.Close(Time::frameCount());
+    Engine::Instance().Reset();
+    return code;
 }
 
 } // namespace fq

@@ -1,0 +1,169 @@
+// Writing and reading replay files.
+#include "app/Replay.h"
+
+#include <sstream>
+
+#include "app/StateChecksum.h"
+#include "platform/core/Log.h"
+
+namespace fq {
+
+ReplayWriter::~ReplayWriter() {
+    if (m_out.is_open()) m_out.close();
+}
+
+bool ReplayWriter::Open(const std::string& path, const ReplayHeader& header, std::string& error) {
+    m_out.open(path, std::ios::binary | std::ios::trunc);
+    if (!m_out) {
+        error = "cannot write the replay file " + path;
+        return false;
+    }
+    m_path = path;
+    m_header = header;
+    if (m_header.checksumEvery < 1) m_header.checksumEvery = 30;
+    WriteLine({{"replay", 1}, {"seed", header.seed}, {"scene", header.scene}, {"frameRate", header.frameRate},
+               {"fixedStep", header.fixedStep}, {"checksumEvery", m_header.checksumEvery}});
+    return true;
+}
+
+void ReplayWriter::WriteLine(const Json& line) {
+    if (!m_out.is_open()) return;
+    m_out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (!m_out) {
+        Log::Error("Replay file " + m_path + " could not be written; recording stops");
+        m_out.close();
+    }
+}
+
+void ReplayWriter::Add(const Json& action) {
+    if (m_out.is_open()) m_pending.push_back(action);
+}
+
+void ReplayWriter::BeforeFrame(std::uint64_t frame) {
+    if (m_pending.empty()) return;
+    WriteLine({{"f", frame}, {"in", m_pending}});
+    m_pending.clear();
+}
+
+void ReplayWriter::AfterFrame(std::uint64_t frame) {
+    if (!m_out.is_open() || frame % static_cast<std::uint64_t>(m_header.checksumEvery) != 0) return;
+    WriteLine({{"f", frame}, {"sum", StateChecksum::ToText(StateChecksum::Compute())}});
+    m_out.flush();
+}
+
+void ReplayWriter::Close(std::uint64_t lastFrame) {
+    if (!m_out.is_open()) return;
+    // Actions after the last frame are dropped, so no frame would see them; the state they made
+    // is then not the one a playback ends in, and the end line carries no checksum.
+    Json end = {{"end", lastFrame}};
+    if (m_pending.empty()) end["sum"] = StateChecksum::ToText(StateChecksum::Compute());
+    m_pending.clear();
+    WriteLine(end);
+    m_out.close();
+}
+
+bool ReplayFile::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the replay file";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, error);
+}
+
+bool ReplayFile::Parse(const std::string& text, const std::string& path, std::string& error) {
+    *this = ReplayFile{};
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    bool haveHeader = false;
+    bool hasEnd = false;
+    auto fail = [&](const std::string& problem) {
+        error = path + ":" + std::to_string(lineNumber) + ": " + problem;
+        return false;
+    };
+    auto frameOf = [](const Json& j, const char* key, std::uint64_t& out) {
+        if (!j.contains(key) || !j[key].is_number_unsigned()) return false;
+        out = j[key].get<std::uint64_t>();
+        return out >= 1;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const Json j = Json::parse(line, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+        if (!haveHeader) {
+            if (!j.contains("replay") || j["replay"] != 1)
+                return fail("a replay file starts with {\"replay\":1,...}");
+            if (!j.contains("seed") || !j["seed"].is_number_unsigned()) return fail("the header needs a seed");
+            if (!j.contains("scene") || !j["scene"].is_string() || j["scene"].get<std::string>().empty())
+                return fail("the header needs a scene");
+            header.seed = j["seed"].get<std::uint64_t>();
+            header.scene = j["scene"].get<std::string>();
+            if (j.contains("frameRate")) {
+                if (!j["frameRate"].is_number_integer() || j["frameRate"].get<int>() < 1)
+                    return fail("frameRate must be a whole number of 1 or more");
+                header.frameRate = j["frameRate"].get<int>();
+            }
+            if (j.contains("fixedStep")) {
+                if (!j["fixedStep"].is_number() || j["fixedStep"].get<float>() <= 0)
+                    return fail("fixedStep must be a positive number");
+                header.fixedStep = j["fixedStep"].get<float>();
+            }
+            if (j.contains("checksumEvery")) {
+                if (!j["checksumEvery"].is_number_integer() || j["checksumEvery"].get<int>() < 1)
+                    return fail("checksumEvery must be a whole number of 1 or more");
+                header.checksumEvery = j["checksumEvery"].get<int>();
+            }
+            haveHeader = true;
+            continue;
+        }
+        if (j.contains("expect") || j.contains("expect-log") || j.contains("expect-no-log")) {
+            const char* key = j.contains("expect") ? "expect" : j.contains("expect-log") ? "expect-log" : "expect-no-log";
+            if (!j[key].is_string() || j[key].get<std::string>().empty()) return fail(std::string(key) + " needs a text");
+            checks.push_back({lineNumber, std::string(key) + " " + j[key].get<std::string>()});
+            continue;
+        }
+        if (j.contains("end")) {
+            if (!j["end"].is_number_unsigned()) return fail("end needs a frame number");
+            endFrame = j["end"].get<std::uint64_t>();
+            hasEnd = true;
+            if (j.contains("sum")) {
+                if (!j["sum"].is_string()) return fail("sum must be a text");
+                endChecksum = j["sum"].get<std::string>();
+            }
+            continue;
+        }
+        std::uint64_t frame = 0;
+        if (!frameOf(j, "f", frame)) return fail("a line needs a frame number \"f\" of 1 or more");
+        if (j.contains("in")) {
+            if (!j["in"].is_array()) return fail("\"in\" must be a list of actions");
+            for (const Json& a : j["in"]) {
+                if (!a.is_object()) return fail("an action is a JSON object");
+                actions[frame].push_back(a);
+            }
+            actionLines.emplace(frame, lineNumber);
+        }
+        if (j.contains("sum")) {
+            if (!j["sum"].is_string()) return fail("sum must be a text");
+            checksums[frame] = j["sum"].get<std::string>();
+        }
+        if (!j.contains("in") && !j.contains("sum")) return fail("a frame line holds \"in\" or \"sum\"");
+    }
+    if (!haveHeader) {
+        lineNumber = std::max(lineNumber, 1);
+        return fail("empty replay file");
+    }
+    // A file without an end line (a run that was cut short) plays to its last known frame.
+    if (!hasEnd) {
+        if (!actions.empty()) endFrame = actions.rbegin()->first;
+        if (!checksums.empty()) endFrame = std::max(endFrame, checksums.rbegin()->first);
+    }
+    return true;
+}
+
+} // namespace fq

@@ -1,0 +1,103 @@
+// The window loop: an accumulator of real time runs whole frames at the fixed step.
+#include "app/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputEvents.h"
+#include "platform/render/Renderer.h"
+
+namespace fq {
+
+WindowLoop::WindowLoop(HeadlessRunner& host) : m_host(host) {}
+
+WindowLoop::~WindowLoop() { Close(); }
+
+bool WindowLoop::Open() {
+    if (!m_window.Open()) return false;
+    InputEvents::SetScreenSize(Window::LogicalSize());
+    AudioBackend::Open();
+    m_input.Open();
+    m_nextFrame = Now();
+    return true;
+}
+
+void WindowLoop::Close() {
+    m_host.afterFrame = nullptr;
+    m_input.Close();
+    AudioBackend::Close();
+    m_window.Close();
+}
+
+double WindowLoop::Now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool WindowLoop::PumpEvents() {
+    SDL_Event e;
+    std::vector<Json> events;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            m_closing = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                AudioListener::SetPaused(true);
+                events.push_back({{"reset", true}});   // keys let go while away never come up
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                AudioListener::SetPaused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                m_closing = true;
+            }
+            continue;
+        }
+        if (m_window.HandleEvent(e)) continue;
+        m_input.Translate(e, events);
+    }
+    for (const Json& event : events) {
+        std::string error;
+        if (!m_host.ApplyInput(event, error)) Log::Warning("Input event dropped: " + error);
+    }
+    return !m_closing;
+}
+
+void WindowLoop::Play() {
+    m_nextFrame = Now();
+    while (PumpEvents() && !Engine::Instance().QuitRequested()) {
+        const double step = Time::FrameStep();
+        const double now = Now();
+        int frames = 0;
+        while (now >= m_nextFrame && frames < k_MaxFramesPerLoop) {
+            m_host.RunFrame();
+            m_input.BeginFrame();
+            m_nextFrame += step;
+            ++frames;
+            if (Engine::Instance().QuitRequested()) break;
+        }
+        if (now - m_nextFrame > step * k_MaxFramesPerLoop) m_nextFrame = now;   // a long stall: skip ahead
+        if (frames > 0) m_window.DrawFrame();
+        else SDL_Delay(1);
+    }
+}
+
+void WindowLoop::Watch() {
+    m_nextFrame = Now();
+    m_host.afterFrame = [this] {
+        m_input.BeginFrame();
+        if (!PumpEvents()) Engine::Instance().Quit();
+        m_window.DrawFrame();
+        m_nextFrame += Time::FrameStep();
+        const double wait = m_nextFrame - Now();
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        else if (wait < -0.25) m_nextFrame = Now();
+    };
+}
+
+} // namespace fq

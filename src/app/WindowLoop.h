@@ -1,0 +1,42 @@
+// The windowed run: SDL events into the input model, whole fixed frames paced by real time,
+// drawing, focus (audio pause), fullscreen toggles and closing.
+#pragma once
+#include <cstdint>
+
+#include "app/HeadlessRunner.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace fq {
+
+class WindowLoop {
+public:
+    /// At most this many frames run per loop after a stall; the rest of the lag is dropped.
+    static constexpr int k_MaxFramesPerLoop = 4;
+
+    explicit WindowLoop(HeadlessRunner& host);
+    ~WindowLoop();
+
+    /// Opens the window, the audio device and the controllers. False (logged) without a window.
+    bool Open();
+    /// Plays until the window is closed or the game quits.
+    void Play();
+    /// From now on every frame the host runs (scripts, replays) pumps events, draws and waits for
+    /// its time, so a scripted run can be watched.
+    void Watch();
+    void Close();
+
+private:
+    /// Handles pending SDL events; false once the window is being closed.
+    bool PumpEvents();
+    double Now() const;
+
+    HeadlessRunner& m_host;
+    Window m_window;
+    SdlInput m_input;
+    double m_nextFrame = 0;
+    bool m_closing = false;
+};
+
+} // namespace fq
