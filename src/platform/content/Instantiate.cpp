@@ -16,65 +16,69 @@ namespace {
 
 void DescribeComponent(void* c, Describer& d) { static_cast<Component*>(c)->Describe(d); }
 
-/// Resolves {"$id": n} by object id; an asset made in code without a name cannot be found again
-/// by name, so it is reported once per copy as such rather than as a missing file.
+/// What a deep copy writes its fields through: objects of the original tree map to their copies,
+/// and assets travel as tokens into a table (so even an asset made in code without a name, which
+/// the asset database could not find again, is shared by the copy).
+struct CopyState {
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::vector<std::shared_ptr<Asset>> assets;
+};
+
+const std::string k_AssetToken = "\x1f" "copied asset ";
+
 class CopyContext : public LoadContext {
 public:
+    explicit CopyContext(const CopyState& state) : m_state(state) {}
     std::shared_ptr<Asset> ResolveAsset(const std::string& name) override {
-        if (name.empty()) {
-            m_unnamedAsset = true;
-            return nullptr;
+        if (name.rfind(k_AssetToken, 0) == 0) {
+            const std::size_t index = std::stoul(name.substr(k_AssetToken.size()));
+            return index < m_state.assets.size() ? m_state.assets[index] : nullptr;
         }
         return LoadContext::ResolveAsset(name);
     }
-    void Report(const std::string& problem) override {
-        if (m_unnamedAsset && problem == "missing asset ") {
-            if (!m_reportedUnnamed) Log::Warning(source + ": an asset without a name is not copied");
-            m_reportedUnnamed = true;
-            m_unnamedAsset = false;
-            return;
-        }
-        LoadContext::Report(problem);
-    }
 
 private:
-    bool m_unnamedAsset = false;
-    bool m_reportedUnnamed = false;
+    const CopyState& m_state;
 };
-
-using ObjectMap = std::unordered_map<const GameObject*, GameObject*>;
 
 /// A field's value as JSON with references written as {"$id": n}, n being the copy's object when
 /// the target lies inside the copied tree.
-Json ValueWithIds(FieldAccess field, const ObjectMap& map);
+Json ValueWithIds(FieldAccess field, CopyState& state);
 
 class IdWriter : public Describer {
 public:
-    explicit IdWriter(const ObjectMap& map) : m_map(map) {}
-    void OnField(std::string_view name, FieldAccess field) override { out[std::string(name)] = ValueWithIds(field, m_map); }
+    explicit IdWriter(CopyState& state) : m_state(state) {}
+    void OnField(std::string_view name, FieldAccess field) override { out[std::string(name)] = ValueWithIds(field, m_state); }
     Json out = Json::object();
 
 private:
-    const ObjectMap& m_map;
+    CopyState& m_state;
 };
 
-Json RefToId(GameObject* target, const ObjectMap& map) {
+Json RefToId(GameObject* target, const CopyState& state) {
     if (!target) return nullptr;
-    auto it = map.find(target);
-    return Json{{"$id", (it == map.end() ? target : it->second)->id()}};
+    auto it = state.objects.find(target);
+    return Json{{"$id", (it == state.objects.end() ? target : it->second)->id()}};
 }
 
-Json ValueWithIds(FieldAccess field, const ObjectMap& map) {
+Json ValueWithIds(FieldAccess field, CopyState& state) {
     const FieldType& type = *field.type;
     switch (type.kind) {
-    case FieldType::Kind::ObjectRef: return RefToId(type.refObject(field.ptr), map);
+    case FieldType::Kind::ObjectRef: return RefToId(type.refObject(field.ptr), state);
     case FieldType::Kind::ComponentRef: {
         Component* c = type.refComponent(field.ptr);
-        return RefToId(c ? &c->gameObject() : nullptr, map);
+        return RefToId(c ? &c->gameObject() : nullptr, state);
+    }
+    case FieldType::Kind::Asset: {
+        Asset* asset = type.refAsset ? type.refAsset(field.ptr) : nullptr;
+        std::shared_ptr<Asset> shared = asset ? asset->weak_from_this().lock() : nullptr;
+        if (!shared) return type.toJson(field.ptr);
+        state.assets.push_back(std::move(shared));
+        return k_AssetToken + std::to_string(state.assets.size() - 1);
     }
     case FieldType::Kind::Record: {
         if (!type.describe) return type.toJson(field.ptr);
-        IdWriter writer(map);
+        IdWriter writer(state);
         type.describe(field.ptr, writer);
         return writer.out;
     }
@@ -82,17 +86,17 @@ Json ValueWithIds(FieldAccess field, const ObjectMap& map) {
         if (!type.listAt) return type.toJson(field.ptr);
         Json out = Json::array();
         const std::size_t n = type.listSize(field.ptr);
-        for (std::size_t i = 0; i < n; ++i) out.push_back(ValueWithIds(type.listAt(field.ptr, i), map));
+        for (std::size_t i = 0; i < n; ++i) out.push_back(ValueWithIds(type.listAt(field.ptr, i), state));
         return out;
     }
     default: return type.toJson(field.ptr);
     }
 }
 
-GameObject* CopyTree(const GameObject& from, Scene* scene, GameObject* parent, ObjectMap& map,
+GameObject* CopyTree(const GameObject& from, Scene* scene, GameObject* parent, CopyState& state,
                      std::vector<std::pair<Component*, Component*>>& components) {
     GameObject* to = Engine::Instance().CreateUnplacedObject(from.name, scene, parent);
-    map[&from] = to;
+    state.objects[&from] = to;
     to->tag = from.tag;
     to->layer = from.layer;
     to->SetActive(from.activeSelf());
@@ -107,7 +111,7 @@ GameObject* CopyTree(const GameObject& from, Scene* scene, GameObject* parent, O
         components.emplace_back(c.get(), copy);
     }
     for (GameObject* child : from.children())
-        if (child->IsAlive()) CopyTree(*child, scene, to, map, components);
+        if (child->IsAlive()) CopyTree(*child, scene, to, state, components);
     return to;
 }
 
@@ -137,17 +141,17 @@ GameObject* Instantiate(const std::shared_ptr<Template>& original, Vector3 posit
 GameObject* Instantiate(GameObject& original, Vector3 position) {
     Engine& engine = Engine::Instance();
     Scene* scene = engine.ActiveScene() ? engine.ActiveScene() : original.scene();
-    ObjectMap map;
+    CopyState state;
     std::vector<std::pair<Component*, Component*>> components;
-    GameObject* root = CopyTree(original, scene, nullptr, map, components);
+    GameObject* root = CopyTree(original, scene, nullptr, state, components);
     root->transform().SetLocalPosition(position);
     root->transform().SetLocalRotation(Quaternion(1, 0, 0, 0));
     root->transform().SetLocalScale(original.transform().lossyScale());
     // Fields are written after the whole tree exists, so references to later siblings remap too.
     for (auto [from, to] : components) {
-        IdWriter writer(map);
+        IdWriter writer(state);
         from->Describe(writer);
-        CopyContext ctx;
+        CopyContext ctx(state);
         ctx.source = "copy of " + original.name + ": " + to->gameObject().Path();
         ReadRecordFields(to, &DescribeComponent, writer.out, ctx, to->TypeName());
     }

@@ -143,11 +143,23 @@ void ObjectBuilder::ReadFields(Item& item) {
     for (std::size_t i = 0; i < plan.components.size(); ++i) {
         Component* c = item.components[i];
         if (!c) continue;
-        for (const FieldSet& set : plan.components[i].fieldSets) {
+        const auto& sets = plan.components[i].fieldSets;
+        for (std::size_t s = 0; s < sets.size(); ++s) {
             if (path.empty()) path = item.object->Path();
             BuildContext ctx(*this, item.scope);
-            ctx.source = set.source + ": " + path;
-            ReadRecordFields(c, &DescribeComponent, set.values, ctx, c->TypeName());
+            ctx.source = sets[s].source + ": " + path;
+            // A value that a later set replaces whole is not read: no work, and no report about a
+            // template's reference that the scene replaced anyway.
+            Json kept;
+            const Json* values = &sets[s].values;
+            for (std::size_t later = s + 1; later < sets.size(); ++later)
+                for (auto it = sets[later].values.begin(); it != sets[later].values.end(); ++it)
+                    if (!it->is_object() && values->contains(it.key())) {
+                        if (values != &kept) kept = *values;
+                        values = &kept;
+                        kept.erase(it.key());
+                    }
+            ReadRecordFields(c, &DescribeComponent, *values, ctx, c->TypeName());
         }
     }
 }

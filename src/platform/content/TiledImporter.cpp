@@ -162,24 +162,24 @@ void TiledImporter::ReadTilesets(const Json& list) {
         Tileset tileset;
         tileset.firstGid = IntOf(entry, "firstgid", 1);
         const std::string source = TextOf(entry, "source");
+        bool ok = false;
         if (source.empty()) {
-            const std::string item = "tile set " + TextOf(entry, "name");
-            if (!ReadTileset(entry, m_dir, item, tileset)) continue;
+            ok = ReadTileset(entry, m_dir, "tile set " + TextOf(entry, "name"), tileset);
         } else {
             const std::string item = "tile set " + source;
             const fs::path file = fs::path(m_dir) / source;
-            const std::string extension = file.extension().string();
-            if (extension == ".tsx") {
-                Report(item, "XML tile sets are not supported; save the tile set as JSON (.tsj)");
-                continue;
-            }
             Json j;
-            if (!ContentFileExists(file.string())) {
-                Report(item, "missing tile set");
-                continue;
-            }
-            if (!ReadJsonFile(file.string(), m_source + ": " + item, j)) continue;
-            if (!ReadTileset(j, file.parent_path().string(), item, tileset)) continue;
+            if (file.extension() == ".tsx")
+                Report(item, "XML tile sets are not supported; save the tile set as JSON (.tsj)");
+            else if (!ContentFileExists(file.string())) Report(item, "missing tile set");
+            else if (ReadJsonFile(file.string(), m_source + ": " + item, j))
+                ok = ReadTileset(j, file.parent_path().string(), item, tileset);
+        }
+        if (!ok) {
+            // Kept as a placeholder so its ids are known: they still collide, but are not drawn.
+            tileset = Tileset{};
+            tileset.firstGid = IntOf(entry, "firstgid", 1);
+            tileset.missing = true;
         }
         m_tilesets.push_back(std::move(tileset));
     }
@@ -440,7 +440,7 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
         }
     }
     for (std::size_t t = 0; t < m_tilesets.size(); ++t) {
-        if (!used[t]) continue;
+        if (!used[t] || m_tilesets[t].missing) continue;
         const Tileset& tileset = m_tilesets[t];
         Json tiles = Json::array();
         for (std::size_t i = 0; i < gids.size(); ++i)
@@ -617,7 +617,9 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
                 Report(item, "tile id " + std::to_string(gid & k_IdMask) + " belongs to no tile set");
             } else {
                 const Tileset& tileset = m_tilesets[static_cast<std::size_t>(t)];
-                if (tileset.image != "tiles.png") {
+                if (tileset.missing) {
+                    // reported with the tile set
+                } else if (tileset.image != "tiles.png") {
                     Report(item, "tile objects are drawn from the tile set tiles.png only");
                 } else {
                     const int local = static_cast<int>(gid & k_IdMask) - tileset.firstGid;

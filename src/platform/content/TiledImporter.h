@@ -38,6 +38,8 @@ private:
         std::string image;   // relative to content/art
         Json animations = Json::array();
         std::unordered_set<int> notSolid;
+        /// A tile set that could not be read: its tiles are not drawn (reported once, as the set).
+        bool missing = false;
     };
     using Properties = std::vector<std::pair<std::string, Json>>;
 

@@ -1,6 +1,8 @@
 // Small components and a fixture shared by the content tests.
 #include "ContentTestSupport.h"
 
+#include "StandIns.h"
+
 #include "platform/content/ContentLoaders.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -63,6 +65,7 @@ void ContentTest::SetUp() {
     AssetDatabase::Instance().Clear();
     AssetDatabase::SetContentRoot(FixturesDir());
     InstallContentLoaders();
+    EnsureStandIns();
     HookProbe::created.clear();
     Log::SetEchoLevel(LogLevel::Error);
 }

@@ -134,8 +134,7 @@ TEST_F(TemplateTest, DeepCopyRemapsInnerReferencesAndKeepsOuterOnes) {
     e->links = {{boss, "owner"}, {player, "enemy"}};
     e->flags = {true, false};
     e->extra = {{"k", 1}};
-    e->value = std::make_shared<TestValue>();
-    AssetDatabase::Instance().Add("values/Code", e->value);
+    e->value = std::make_shared<TestValue>();   // made in code, without a name
     gun->AddComponent<Marker>()->SetEnabled(false);
     engine.Place(*boss);
 
