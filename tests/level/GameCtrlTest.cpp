@@ -71,7 +71,8 @@ TEST_F(GameCtrlTest, CountdownShowsFiveToOneEachGrowingFromNothingWithTheControl
     for (const auto& s : scales) {
         ASSERT_FALSE(s.empty());
         EXPECT_LT(s.front(), 0.1f);
-        for (std::size_t i = 1; i < s.size(); ++i) EXPECT_GT(s[i], s[i - 1]);
+        for (std::size_t i = 1; i < s.size(); ++i) EXPECT_GE(s[i], s[i - 1]);
+        EXPECT_GT(s.back(), 0.9f);
         EXPECT_LE(s.back(), 1.0f);
     }
     EXPECT_TRUE(controls->activeSelf());

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # Writes the Tiled maps content/levels/N.tmj from the readable level descriptions tools/levels/N.level:
 # ground columns, blocks, pits, objects and decorations. Ground tiles get the neighbour-mask tile of
-# their world, and every map gets the objects every level needs (controller, HUD, cameras, player,
-# respawn registry, effect and sound dispatchers, camera bounds and the fall-out strip).
+# their world, and every map gets the objects every level needs (save store, controller, HUD, cameras,
+# player, respawn registry, effect and sound dispatchers, camera bounds and the fall-out strip).
 #
 #   python3 tools/levels/build_levels.py          # every description
 #   python3 tools/levels/build_levels.py 1        # level 1 only
@@ -166,6 +166,7 @@ class Level:
 
         # What every level needs.
         game = [prop("GameCtrl." + k, v) for k, v in sorted(self.properties.items())]
+        add("DataCtrl", "DataCtrl", 0, 0)
         add("GameCtrl", "GameCtrl", 0, 0, game)
         add("HUD", "HUD", 0, 0)
         add("GFXCtrl", "GFXCtrl", 0, 0)
