@@ -23,9 +23,30 @@ float Turn(Vector2 a, Vector2 b, Vector2 c) {
 
 constexpr float k_StraightTurn = 1e-6f;
 
-bool StrictlyInsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+/// Inside or on the border: a vertex on the cut an ear would make must stop that ear.
+bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
     const float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
-    return d1 > 0 && d2 > 0 && d3 > 0;
+    return d1 >= 0 && d2 >= 0 && d3 >= 0;
+}
+
+int Side(Vector2 a, Vector2 b, Vector2 p) {
+    const float c = Cross(b - a, p - a);
+    return c > 0 ? 1 : (c < 0 ? -1 : 0);
+}
+
+/// True when two edges that share no corner cross properly (touching corners do not count).
+bool AnyEdgesCross(const std::vector<Vector2>& pts) {
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 a = pts[i], b = pts[(i + 1) % n];
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;   // neighbours through the closing edge
+            const Vector2 c = pts[j], d = pts[(j + 1) % n];
+            const int s1 = Side(a, b, c), s2 = Side(a, b, d), s3 = Side(c, d, a), s4 = Side(c, d, b);
+            if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+        }
+    }
+    return false;
 }
 
 /// Drops repeated and collinear points until none is left to drop.
@@ -78,7 +99,7 @@ std::vector<std::vector<int>> EarClip(const std::vector<Vector2>& pts, std::stri
                 if (iv == ia || iv == ib || iv == ic) continue;
                 const Vector2 v = pts[iv];
                 if (v == a || v == b || v == c) continue;   // a touching vertex of a keyhole outline
-                if (StrictlyInsideTriangle(v, a, b, c)) empty = false;
+                if (InsideTriangle(v, a, b, c)) empty = false;
             }
             if (!empty) continue;
             triangles.push_back({ia, ib, ic});
@@ -152,6 +173,10 @@ std::vector<std::vector<Vector2>> SplitIntoConvexPieces(const std::vector<Vector
     const float area = SignedArea(pts);
     if (!(std::fabs(area) > 1e-9f)) {
         problem = "the outline has no area";
+        return {};
+    }
+    if (AnyEdgesCross(pts)) {
+        problem = "the outline crosses itself";
         return {};
     }
     if (area < 0) std::reverse(pts.begin(), pts.end());

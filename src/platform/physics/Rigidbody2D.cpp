@@ -86,7 +86,8 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!m_impl) m_impl = new Impl(*this);
     const float w = glm::radians(degreesPerSecond);
     if (!m_impl->body) m_impl->keptAngularVelocity = w;
-    else if (m_impl->body->GetType() != b2_staticBody) {
+    else if (m_impl->body->GetType() != b2_staticBody && !m_impl->body->IsFixedRotation()) {
+        // Box2D would still turn a body of fixed rotation by its angular velocity.
         m_impl->body->SetAngularVelocity(w);
         m_impl->body->SetAwake(true);
     }

@@ -1,0 +1,139 @@
+// Colliders: odd shapes warn once and are skipped, static colliders follow their objects, triggers
+// need a moving body.
+#include "PhysicsTestSupport.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace fq::test {
+namespace {
+
+class ColliderTest : public PhysicsTest {};
+
+struct OddShape {
+    const char* name;
+    std::function<Collider2D*(GameObject&)> add;
+    const char* warning;
+};
+
+class OddShapes : public ColliderTest, public ::testing::WithParamInterface<OddShape> {};
+
+TEST_P(OddShapes, WarnOnceAndAreSkipped) {
+    GameObject* go = Engine::Instance().CreateUnplacedObject("Odd", nullptr, nullptr);
+    go->AddComponent<Rigidbody2D>();
+    Collider2D* c = GetParam().add(*go);
+    Engine::Instance().Place(*go);
+    RunFrames(10);
+    c->Refresh();
+    RunFrames(10);
+    EXPECT_EQ(Log::Count(GetParam().warning), 1u);
+    EXPECT_EQ(c->boundsSize(), Vector2(0, 0));
+    EXPECT_TRUE(std::isfinite(Position(*go).y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddShapes,
+    ::testing::Values(
+        OddShape{"ZeroBox", [](GameObject& go) -> Collider2D* { auto* b = go.AddComponent<BoxCollider2D>(); b->size = {0, 1}; return b; },
+                 "its size is zero, negative or not a number"},
+        OddShape{"NaNBox", [](GameObject& go) -> Collider2D* { auto* b = go.AddComponent<BoxCollider2D>(); b->size = {NAN, 1}; return b; },
+                 "its size is zero, negative or not a number"},
+        OddShape{"TinyBox", [](GameObject& go) -> Collider2D* { auto* b = go.AddComponent<BoxCollider2D>(); b->size = {1e-4f, 1e-4f}; return b; },
+                 "too small or flat"},
+        OddShape{"ZeroCircle", [](GameObject& go) -> Collider2D* { auto* c = go.AddComponent<CircleCollider2D>(); c->radius = 0; return c; },
+                 "its radius is zero"},
+        OddShape{"EmptyPolygon", [](GameObject& go) -> Collider2D* { return go.AddComponent<PolygonCollider2D>(); },
+                 "fewer than three distinct corners"},
+        OddShape{"FlatPolygon", [](GameObject& go) -> Collider2D* {
+                     auto* p = go.AddComponent<PolygonCollider2D>(); p->points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}}; return p; },
+                 "fewer than three distinct corners"},
+        OddShape{"OnePointEdge", [](GameObject& go) -> Collider2D* {
+                     auto* e = go.AddComponent<EdgeCollider2D>(); e->points = {{0, 0}}; return e; },
+                 "at least two points"},
+        OddShape{"ZeroScale", [](GameObject& go) -> Collider2D* {
+                     go.transform().SetLocalScale({0, 1, 1}); return go.AddComponent<BoxCollider2D>(); },
+                 "too small or flat"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ColliderTest, AStaticColliderFollowsItsMovedObject) {
+    auto* wall = StaticBox("Wall", {0, 0}, {1, 1});
+    RunFrames(1);
+    wall->transform().SetPosition({5, 5, 0});
+    RunFrames(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), wall);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), nullptr);
+    wall->transform().SetLocalScale({4, 1, 1});
+    RunFrames(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({6.9f, 5}), wall);
+}
+
+TEST_F(ColliderTest, AStaticColliderMovedUnderABodyJoinsIt) {
+    Physics2D::SetGravity({0, 0});
+    Rigidbody2D* body = BodyBox("Body", {0, 0}, {1, 1});
+    auto* part = StaticBox("Part", {3, 0}, {1, 1});
+    RunFrames(1);
+    part->gameObject().SetParent(&body->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(part->attachedRigidbody(), body);
+    body->SetVelocity({0, 5});
+    RunFrames(6);
+    EXPECT_EQ(Physics2D::OverlapPoint({3, Position(*body).y}), part);
+}
+
+TEST_F(ColliderTest, TriggersBetweenStaticCollidersNeverFire) {
+    auto* zone = StaticBox("Zone", {0, 0}, {4, 4});
+    zone->isTrigger = true;
+    zone->gameObject().AddComponent<ContactProbe>();
+    StaticBox("Rock", {0, 0}, {1, 1})->gameObject().AddComponent<ContactProbe>();
+    BodyBox("Platform", {0.5f, 0}, {1, 1}, BodyType::Kinematic)->gameObject().AddComponent<ContactProbe>();
+    RunFrames(10);
+    EXPECT_TRUE(Hooks().empty());
+}
+
+TEST_F(ColliderTest, SwitchingIsTriggerTurnsACollisionIntoATrigger) {
+    auto* ground = StaticBox("Ground", {0, -0.5f}, {20, 1});
+    ground->gameObject().AddComponent<ContactProbe>();
+    Rigidbody2D* box = BodyBox("Box", {0, 1}, {1, 1});
+    RunFrames(20);
+    ASSERT_EQ(CountHooks("Ground collision-begin Box"), 1u);
+    ground->isTrigger = true;
+    RunFrames(2);
+    EXPECT_EQ(CountHooks("Ground collision-end Box"), 1u);
+    EXPECT_EQ(CountHooks("Ground trigger-begin Box"), 1u);
+    RunFrames(30);
+    EXPECT_LT(Position(*box).y, -1.0f);
+}
+
+TEST_F(ColliderTest, FrictionMixesAsTheSquareRootOfTheProduct) {
+    // A box pushed along the ground slows by g * sqrt(a * b).
+    auto* ground = StaticBox("Ground", {0, -0.5f}, {100, 1});
+    ground->friction = 0.64f;
+    Rigidbody2D* box = BodyBox("Box", {0, 0.5f}, {1, 1});
+    box->GetComponent<BoxCollider2D>()->friction = 0.25f;
+    RunFrames(10);
+    box->SetVelocity({6, 0});
+    RunFrames(3);   // 5 steps
+    const float before = box->velocity().x;
+    RunFrames(15);  // 0.5 s = 25 steps
+    const float expected = before - 9.81f * std::sqrt(0.64f * 0.25f) * 0.5f;
+    EXPECT_NEAR(box->velocity().x, expected, 0.1f);
+}
+
+TEST_F(ColliderTest, BouncinessMakesABallBounce) {
+    StaticBox("Ground", {0, -0.5f}, {20, 1});
+    GameObject* ball = Object("Ball", {0, 3});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>()->bounciness = 0.8f;
+    float lowestAfterFall = 10, highestAfterBounce = 0;
+    bool fell = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        RunFrames(1);
+        const float y = Position(*ball).y;
+        if (!fell && y < 0.6f) fell = true;
+        if (fell) highestAfterBounce = std::max(highestAfterBounce, y);
+        lowestAfterFall = std::min(lowestAfterFall, y);
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_GT(highestAfterBounce, 1.5f);
+}
+
+} // namespace
+} // namespace fq::test
