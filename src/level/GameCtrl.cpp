@@ -272,6 +272,8 @@ void GameCtrl::OnFrame() {
         t.SetLocalScale({s, s, s});
     } else {
         t.SetLocalScale({0, 0, 0});
+        // Invisible also where the HUD is drawn without its transforms' scale.
+        if (countdownText) countdownText->text.clear();
     }
 }
 

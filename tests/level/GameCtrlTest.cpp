@@ -79,6 +79,8 @@ TEST_F(GameCtrlTest, CountdownShowsFiveToOneEachGrowingFromNothingWithTheControl
     EXPECT_EQ(gc->TimeToStart(), -1);
     RunFrames(1);
     EXPECT_EQ(countdown->gameObject().transform().localScale().x, 0.0f);
+    EXPECT_TRUE(countdown->text.empty());
+    EXPECT_TRUE(countdown->gameObject().activeSelf());
 }
 
 TEST_F(GameCtrlTest, CountdownLastsFiveOverOnePointFiveSecondsOfGameTime) {
