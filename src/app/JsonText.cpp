@@ -26,7 +26,10 @@ std::string FormatNumber(double v) {
             if (std::strtof(buf, nullptr) == f) return buf;
         }
     }
-    std::snprintf(buf, sizeof(buf), "%.17g", v);
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof(buf), "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
     return buf;
 }
 

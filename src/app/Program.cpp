@@ -3,6 +3,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "app/BuildList.h"
@@ -88,7 +89,7 @@ int RunProgram(int argc, char** argv) {
         replay ? replay->header.seed : cl.seed ? *cl.seed : cl.headless ? Random::CurrentSeed() : ClockSeed();
     Random::Seed(seed);
     Time::SetTargetFrameRate(replay ? replay->header.frameRate : 30);
-    if (replay && replay->header.fixedStep != Time::fixedDeltaTime())
+    if (replay && std::fabs(replay->header.fixedStep - Time::fixedDeltaTime()) > 1e-6f)
         Log::Warning("The replay was recorded with a physics step of " + std::to_string(replay->header.fixedStep) +
                      " s; this program steps " + std::to_string(Time::fixedDeltaTime()) + " s");
 

@@ -1,6 +1,7 @@
 // Writing and reading replay files.
 #include "app/Replay.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "app/StateChecksum.h"
@@ -22,7 +23,7 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& header, std
     m_header = header;
     if (m_header.checksumEvery < 1) m_header.checksumEvery = 30;
     WriteLine({{"replay", 1}, {"seed", header.seed}, {"scene", header.scene}, {"frameRate", header.frameRate},
-               {"fixedStep", header.fixedStep}, {"checksumEvery", m_header.checksumEvery}});
+               {"fixedStep", std::round(static_cast<double>(header.fixedStep) * 1e6) / 1e6}, {"checksumEvery", m_header.checksumEvery}});
     return true;
 }
 

@@ -1,0 +1,273 @@
+// Whole-game runs through the real program: every tests/e2e/*.fq script and every
+// tests/e2e/replays/*.replay file is one test case, plus a record/replay round trip.
+//
+// A script or replay file may declare in its comment lines:
+//   # exit: N         the exit code it must end with (default 0)
+//   # output: TEXT    a text the program's output must contain (any number of these)
+//   # file: NAME      a file the run must leave in its working folder (a temporary folder)
+//   # scene: NAME     the start scene (default ScriptTest, from tests/e2e/scenes)
+// Each run gets its own data folder, so saved games never leak between cases.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace fq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string k_E2eDir = std::string(FQ_TEST_DIR) + "/e2e";
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+/// Runs the program headless in `workDir` with its own data folder; output is stdout and stderr.
+GameRun RunGame(const std::string& workDir, const std::string& args) {
+    const std::string command = "cd " + Quote(workDir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(workDir + "/data") +
+                                " --scene-dir " + Quote(k_E2eDir + "/scenes") + " " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+struct Declared {
+    int exitCode = 0;
+    std::string scene = "ScriptTest";
+    std::vector<std::string> outputs;
+    std::vector<std::string> files;
+};
+
+Declared ReadDeclarations(const std::string& path) {
+    Declared d;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    auto value = [&](const std::string& key, std::string& out) {
+        const std::string prefix = "# " + key + ":";
+        if (line.rfind(prefix, 0) != 0) return false;
+        out = line.substr(prefix.size());
+        out.erase(0, out.find_first_not_of(' '));
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\r')) out.pop_back();
+        return true;
+    };
+    while (std::getline(in, line)) {
+        std::string v;
+        if (value("exit", v)) d.exitCode = std::stoi(v);
+        else if (value("output", v)) d.outputs.push_back(v);
+        else if (value("file", v)) d.files.push_back(v);
+        else if (value("scene", v)) d.scene = v;
+    }
+    return d;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& extension) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == extension) out.push_back(entry.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+void CheckRun(const std::string& file, const Declared& d, const GameRun& run, const TempFolder& work) {
+    EXPECT_EQ(run.exitCode, d.exitCode) << file << " printed:\n" << run.output;
+    for (const std::string& text : d.outputs)
+        EXPECT_NE(run.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << run.output;
+    for (const std::string& name : d.files) EXPECT_TRUE(fs::exists(work.path() + "/" + name)) << name;
+}
+
+class ScriptFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScriptFileTest, RunsAsDeclared) {
+    const std::string& file = GetParam();
+    const Declared d = ReadDeclarations(file);
+    TempFolder work;
+    CheckRun(file, d, RunGame(work.path(), "--scene " + Quote(d.scene) + " --script " + Quote(file)), work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFileTest, ::testing::ValuesIn(FilesIn(k_E2eDir, ".fq")), CaseName);
+
+class ReplayFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReplayFileTest, PlaysBackAsDeclared) {
+    const std::string& file = GetParam();
+    const Declared d = ReadDeclarations(file);
+    TempFolder work;
+    CheckRun(file, d, RunGame(work.path(), "--replay " + Quote(file)), work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, ReplayFileTest, ::testing::ValuesIn(FilesIn(k_E2eDir + "/replays", ".replay")),
+                         CaseName);
+
+// ---- recording and playing back ------------------------------------------------------------
+
+class ReplayRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recording = work.path() + "/keys.replay";
+        const GameRun run = RunGame(work.path(), "--scene ScriptTest --seed 42 --script " +
+                                                 Quote(k_E2eDir + "/record/keys.fq") + " --record " + Quote(recording));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        text = ReadFile(recording);
+        ASSERT_FALSE(text.empty());
+    }
+    GameRun Replay(const std::string& replayText, const std::string& extra = {}) {
+        const std::string path = work.path() + "/play.replay";
+        WriteFile(path, replayText);
+        return RunGame(work.path(), "--replay " + Quote(path) + extra);
+    }
+    static int MatchedChecksums(const std::string& output) {
+        std::smatch m;
+        return std::regex_search(output, m, std::regex("Replay matched (\\d+) checksums")) ? std::stoi(m[1]) : -1;
+    }
+
+    TempFolder work;
+    std::string recording;
+    std::string text;
+};
+
+TEST_F(ReplayRoundTripTest, TheRecordingHoldsSeedSceneInputAndChecksums) {
+    std::istringstream in(text);
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, R"({"checksumEvery":30,"fixedStep":0.02,"frameRate":30,"replay":1,"scene":"ScriptTest","seed":42})");
+    EXPECT_NE(text.find(R"({"f":11,"in":[{"down":true,"key":"Space"}]})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"cmd":"set Ball.position {\"x\": 2, \"y\": 6}"})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"press":"Canvas/btn_move_left"})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"load":"ScriptTest"})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"f":30,"sum":")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"end":)"), std::string::npos) << text;
+}
+
+TEST_F(ReplayRoundTripTest, PlaybackMatchesEveryChecksum) {
+    const GameRun run = Replay(text);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    int expected = 0;
+    for (std::size_t at = text.find("\"sum\""); at != std::string::npos; at = text.find("\"sum\"", at + 1)) ++expected;
+    EXPECT_GE(expected, 6);
+    EXPECT_EQ(MatchedChecksums(run.output), expected) << run.output;
+}
+
+TEST_F(ReplayRoundTripTest, ADroppedKeyPressIsFoundAtTheNextChecksum) {
+    // Without the X key the fire button never clicks, so the counter differs from frame 34 on.
+    std::istringstream in(text);
+    std::string line, altered;
+    std::uint64_t droppedAt = 0;
+    while (std::getline(in, line)) {
+        if (line.find(R"("key":"X")") != std::string::npos) {
+            if (!droppedAt) droppedAt = std::stoull(line.substr(line.find(':') + 1));
+            continue;
+        }
+        altered += line + "\n";
+    }
+    ASSERT_GT(droppedAt, 0u);
+    const GameRun run = Replay(altered);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m, std::regex("Replay diverged at frame (\\d+)"))) << run.output;
+    const std::uint64_t frame = std::stoull(m[1]);
+    EXPECT_GE(frame, droppedAt);
+    EXPECT_LT(frame, droppedAt + 30);
+}
+
+TEST_F(ReplayRoundTripTest, AnotherSeedOrAChangedChecksumDiverges) {
+    std::string otherSeed = text;
+    otherSeed.replace(otherSeed.find("\"seed\":42"), 9, "\"seed\":43");
+    const GameRun seedRun = Replay(otherSeed);
+    EXPECT_EQ(seedRun.exitCode, 1) << seedRun.output;
+    EXPECT_NE(seedRun.output.find("Replay diverged at frame 30"), std::string::npos) << seedRun.output;
+
+    std::string changed = text;
+    const std::size_t at = changed.find(R"({"f":60,"sum":")");
+    ASSERT_NE(at, std::string::npos);
+    changed[at + 15] = changed[at + 15] == '0' ? '1' : '0';
+    const GameRun sumRun = Replay(changed);
+    EXPECT_EQ(sumRun.exitCode, 1);
+    EXPECT_NE(sumRun.output.find("Replay diverged at frame 60"), std::string::npos) << sumRun.output;
+}
+
+TEST_F(ReplayRoundTripTest, ChecksOfTheEndStateAndAScriptAfterwards) {
+    const GameRun held = Replay(text + "{\"expect\":\"Counter/Slider.value == 0\"}\n{\"expect\":\"time.frame > 100\"}\n");
+    EXPECT_EQ(held.exitCode, 0) << held.output;
+    const GameRun failed = Replay(text + "{\"expect\":\"Counter/Slider.value == 9\"}\n");
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_NE(failed.output.find("expect failed: expect Counter/Slider.value == 9"), std::string::npos) << failed.output;
+
+    const std::string script = work.path() + "/after.fq";
+    WriteFile(script, "expect scene.active == \"ScriptTest\"\nframes 30\nexpect Ball.position.y == 1 0.02\n");
+    const GameRun after = Replay(text, " --script " + Quote(script));
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+    EXPECT_NE(after.output.find("Replay matched"), std::string::npos);
+}
+
+TEST_F(ReplayRoundTripTest, ABrokenFileIsAScriptErrorWithItsLine) {
+    const GameRun run = Replay(text.substr(0, text.find('\n') + 1) + "{\"f\":3,\"in\":[{\"key\":\"Space\"}]}\nnot json\n");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("play.replay:3: not a JSON object"), std::string::npos) << run.output;
+
+    const GameRun badEvent = Replay(text.substr(0, text.find('\n') + 1) + "{\"f\":3,\"in\":[{\"key\":\"Space\"}]}\n");
+    EXPECT_EQ(badEvent.exitCode, 2) << badEvent.output;
+    EXPECT_NE(badEvent.output.find("play.replay:2: error: a key event needs a key name and down"), std::string::npos)
+        << badEvent.output;
+
+    const GameRun noHeader = Replay("{\"f\":3,\"in\":[]}\n");
+    EXPECT_EQ(noHeader.exitCode, 2);
+    EXPECT_NE(noHeader.output.find("play.replay:1: a replay file starts with"), std::string::npos) << noHeader.output;
+}
+
+// ---- the command line ----------------------------------------------------------------------
+
+TEST(CommandLineRun, BadOptionsAndMissingScenesExitWithTwo) {
+    TempFolder work;
+    const GameRun unknown = RunGame(work.path(), "--jump");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.output.find("fetchquest: unknown option --jump"), std::string::npos) << unknown.output;
+    const GameRun noScene = RunGame(work.path(), "--scene Atlantis --frames 1");
+    EXPECT_EQ(noScene.exitCode, 2);
+    EXPECT_NE(noScene.output.find("no scene named Atlantis"), std::string::npos) << noScene.output;
+    const GameRun frames = RunGame(work.path(), "--scene ScriptTest --frames 5");
+    EXPECT_EQ(frames.exitCode, 0) << frames.output;
+}
+
+} // namespace
+} // namespace fq::test
