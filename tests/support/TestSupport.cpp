@@ -11,6 +11,15 @@
 
 namespace fq::test {
 
+namespace {
+// Tests never open a real window or sound device; an explicit setting from outside still wins.
+const bool k_DummyDrivers = [] {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+} // namespace
+
 void EngineTest::SetUp() {
     m_previousDataFolder = AppPaths::DataFolderOverride();
     AppPaths::SetDataFolder(dataFolder.path());
