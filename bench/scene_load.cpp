@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace fq {
@@ -92,6 +93,10 @@ void BM_LoadScene(benchmark::State& state) {
     double seconds = 0;
     std::size_t objects = 0;
     for (auto _ : state) {
+        // Unloading the previous copy is not part of a load.
+        state.PauseTiming();
+        Engine::Instance().Reset();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         Scene* scene = SceneManager::LoadSceneNow("Bench", LoadSceneMode::Single);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

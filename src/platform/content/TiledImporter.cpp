@@ -338,6 +338,8 @@ void TiledImporter::ConvertLayers(const Json& layers, Vector2 offset, bool visib
             if (auto objects = layer.find("objects"); objects != layer.end() && objects->is_array())
                 for (const Json& o : *objects)
                     if (o.is_object()) ConvertObject(o, at, shown);
+        } else if (type == "imagelayer") {
+            ConvertImageLayer(layer, at, shown);
         } else if (type == "group") {
             if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array())
                 ConvertLayers(*inner, at, shown);
@@ -483,6 +485,39 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
         const auto dot = key.find('.');
         SetComponentField(description, key.substr(0, dot), key.substr(dot + 1), value);
     }
+    m_objects.push_back(std::move(description));
+}
+
+void TiledImporter::ConvertImageLayer(const Json& layer, Vector2 offset, bool visible) {
+    const std::string name = TextOf(layer, "name").empty() ? "Image" : TextOf(layer, "name");
+    const std::string item = "layer " + name;
+    const std::string image = TextOf(layer, "image");
+    if (image.empty()) return;   // an empty image layer draws nothing
+    const double w = NumberOf(layer, "imagewidth"), h = NumberOf(layer, "imageheight");
+    if (w <= 0 || h <= 0) {
+        Report(item, "the image layer has no image size; save it with Tiled 1.8 or later");
+        return;
+    }
+    if (BoolOf(layer, "repeatx", false) || BoolOf(layer, "repeaty", false))
+        Report(item, "repeating image layers are drawn once; use a ParallaxLayer template for repeating backgrounds");
+    // One image pixel is one map pixel, so the image scales with the tiles.
+    Json description = {{"name", name}};
+    const Vector2 centre = ToWorld(w / 2, h / 2, offset);
+    description["position"] = Pair(centre.x, centre.y);
+    Json colour = ColourOf(TextOf(layer, "tintcolor"));
+    if (colour.is_null()) colour = Json::array({1, 1, 1, 1});
+    colour[3] = Tidy(colour[3].get<double>() * NumberOf(layer, "opacity", 1.0));
+    SetComponentField(description, "SpriteRenderer", "sprite",
+                      "image:" + ArtRelative(m_dir, image) + "@" + std::to_string(m_tileWidth));
+    SetComponentField(description, "SpriteRenderer", "color", colour);
+    for (auto& [key, value] : ReadProperties(layer, item)) {
+        if (key == "tag" || key == "layer") description[key] = value;
+        else if (key == "sortingOrder") SetComponentField(description, "SpriteRenderer", "sortingOrder", value);
+        else if (const auto dot = key.find('.'); dot != std::string::npos)
+            SetComponentField(description, key.substr(0, dot), key.substr(dot + 1), value);
+        else Report(item, "unknown property " + key + " (use tag, layer, sortingOrder or Component.field)");
+    }
+    if (!visible) description["components"][0]["enabled"] = false;
     m_objects.push_back(std::move(description));
 }
 

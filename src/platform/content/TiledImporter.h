@@ -49,6 +49,7 @@ private:
     void CollectObjectNames(const Json& layers);
     void ConvertLayers(const Json& layers, Vector2 offsetPixels, bool visible);
     void ConvertTileLayer(const Json& layer, Vector2 offsetPixels, bool visible);
+    void ConvertImageLayer(const Json& layer, Vector2 offsetPixels, bool visible);
     void ConvertObject(const Json& object, Vector2 offsetPixels, bool visible);
     Json LevelSettings(const Json& map);
     Properties ReadProperties(const Json& owner, const std::string& item);

@@ -193,7 +193,8 @@ Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     // Unload first, so a reload of the active scene never sees its old objects.
     if (mode == LoadSceneMode::Single) UnloadOthers(nullptr);
     Scene& scene = Engine::Instance().CreateScene(name, BuildIndexOf(name));
-    while (!builder->Build(scene, INT_MAX / 2)) {
+    // A builder finishes in one call with this budget; the bound only guards against a broken one.
+    for (int guard = 0; guard < 1024 && !builder->Build(scene, INT_MAX / 2); ++guard) {
     }
     Activate(scene, *builder, mode);
     return IsLoaded(&scene) ? &scene : nullptr;

@@ -90,10 +90,14 @@ public:
 class StandInSprite : public Component {
 public:
     std::shared_ptr<Asset> sprite;
+    Color color{1, 1, 1, 1};
     bool flipX = false;
     bool flipY = false;
+    int sortingOrder = 0;
     void Describe(Describer& d) override {
         d.Field("sprite", sprite);
+        d.Field("color", color);
+        d.Field("sortingOrder", sortingOrder);
         d.Field("flipX", flipX);
         d.Field("flipY", flipY);
     }

@@ -207,6 +207,17 @@ TEST_F(TiledImportTest, PlainShapesBecomeColliders) {
     EXPECT_EQ(FieldOf(box, "isTrigger"), false);
 }
 
+TEST_F(TiledImportTest, ImageLayerBecomesASprite) {
+    GameObject* sky = Object("Sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(NearlyEqual(sky->transform().position(), Vector3(2, 3.5f, 0)));   // the image's centre
+    Component* sprite = sky->GetComponentByTypeName("SpriteRenderer");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(FieldOf(sprite, "sprite"), "image:sky.png@128");   // one image pixel per map pixel
+    EXPECT_EQ(FieldOf(sprite, "sortingOrder"), -20);
+    EXPECT_EQ(FieldOf(sprite, "color"), Json({{"r", 1.0f}, {"g", 1.0f}, {"b", 1.0f}, {"a", 0.5f}}));
+}
+
 TEST_F(TiledImportTest, MapPropertiesReachLevelSettings) {
     GameObject* settings = Object("LevelSettings");
     ASSERT_NE(settings, nullptr);
