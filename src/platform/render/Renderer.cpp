@@ -23,10 +23,30 @@ namespace {
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-void Tint(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(t, Byte(c.a));
+void Tint(const Texture& t, Color c) {
+    SDL_SetTextureColorMod(t.texture, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(t.texture, Byte(c.a));
+    // Opaque images (skies) skip blending: a plain copy is several times cheaper in software.
+    SDL_SetTextureBlendMode(t.texture, t.opaque && Byte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
+
+/// Trims a draw to the part of the texture that has any pixels: transparent margins of large
+/// images (the sky above a row of hills) cost a software renderer as much as their hills.
+/// False when nothing visible is left.
+bool ClipToContent(const Texture& t, SDL_Rect& src, SDL_FRect& dst) {
+    const int cx0 = std::max(src.x, t.contentX), cy0 = std::max(src.y, t.contentY);
+    const int cx1 = std::min(src.x + src.w, t.contentX + t.contentW), cy1 = std::min(src.y + src.h, t.contentY + t.contentH);
+    if (cx1 <= cx0 || cy1 <= cy0) return false;
+    if (cx0 == src.x && cy0 == src.y && cx1 == src.x + src.w && cy1 == src.y + src.h) return true;
+    const float kx = dst.w / static_cast<float>(src.w), ky = dst.h / static_cast<float>(src.h);
+    dst = {dst.x + (cx0 - src.x) * kx, dst.y + (cy0 - src.y) * ky, (cx1 - cx0) * kx, (cy1 - cy0) * ky};
+    src = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+    return true;
+}
+
+/// Snaps a destination extent to the source's when they differ by rounding only, so that a
+/// draw of a pre-scaled copy stays an unscaled copy.
+float Snap(float dst, int src) { return std::abs(dst - static_cast<float>(src)) <= 1.01f ? static_cast<float>(src) : dst; }
 
 float Frac(float v) { return v - std::floor(v); }
 
@@ -55,12 +75,13 @@ Vector2 Renderer::OutputSize() const {
 // ---- primitives ----------------------------------------------------------------------------
 
 const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale) {
-    // At the reference size the 2x art is drawn at exactly half: a half-size copy turns each
-    // software draw into a plain copy instead of a filtered scale.
-    if (m_software && std::abs(pixelScale - 0.5f) < 0.004f)
-        if (const Texture* half = m_textures.GetHalf(sprite.sheet, flip)) {
-            texelScale = 0.5f;
-            return half;
+    // At the reference size the 2x art is drawn at exactly half, and backgrounds at one steady
+    // scale: pre-scaled copies turn each software draw into a plain copy instead of a filtered
+    // scale. (A GPU scales for free, so it draws from the originals.)
+    if (m_software)
+        if (const Texture* scaled = m_textures.GetScaled(sprite.sheet, flip, pixelScale)) {
+            texelScale = scaled->scale;
+            return scaled;
         }
     texelScale = 1;
     return m_textures.Get(sprite.sheet, flip);
@@ -87,9 +108,31 @@ void Renderer::DrawDisc(float cx, float cy, float d, Color c) {
     if (d <= 0 || c.a <= 0) return;
     const Texture* t = m_textures.Disc();
     if (!t) return FillRect(cx - d / 2, cy - d / 2, d, d, c);
-    Tint(t->texture, c);
+    Tint(*t, c);
     const SDL_FRect dst{cx - d / 2, cy - d / 2, d, d};
     SDL_RenderCopyF(m_target, t->texture, nullptr, &dst);
+}
+
+void Renderer::Copy(const Texture& t, SDL_Rect src, SDL_FRect dst, Color color) {
+    if (!ClipToContent(t, src, dst)) return;
+    // An unscaled copy of a faded-in-from-the-top image (hills): the solid rows below need no
+    // blending, which a software renderer does several times faster.
+    const bool unscaled = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+    const int solidFrom = std::max(src.y, t.opaqueFromY);
+    if (m_software && unscaled && !t.opaque && Byte(color.a) == 255 && solidFrom < src.y + src.h) {
+        if (solidFrom > src.y) {
+            const SDL_Rect top{src.x, src.y, src.w, solidFrom - src.y};
+            const SDL_FRect topDst{dst.x, dst.y, dst.w, static_cast<float>(top.h)};
+            SDL_RenderCopyF(m_target, t.texture, &top, &topDst);
+        }
+        const SDL_Rect bottom{src.x, solidFrom, src.w, src.y + src.h - solidFrom};
+        const SDL_FRect bottomDst{dst.x, dst.y + static_cast<float>(solidFrom - src.y), dst.w, static_cast<float>(bottom.h)};
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(m_target, t.texture, &bottom, &bottomDst);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_RenderCopyF(m_target, t.texture, &src, &dst);
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, float x, float y, float w, float h, Color color, bool flipX, bool flipY,
@@ -107,13 +150,11 @@ void Renderer::DrawSprite(const Sprite& sprite, float x, float y, float w, float
     if (flip & TextureCache::k_FlipY) ty = t->h - ty - th;
     const SDL_Rect src{static_cast<int>(std::lround(tx)), static_cast<int>(std::lround(ty)),
                        static_cast<int>(std::lround(tw)), static_cast<int>(std::lround(th))};
-    Tint(t->texture, color);
+    Tint(*t, color);
     if (!rotated) {
         SDL_FRect dst{x, y, w, h};
-        if (ts != 1) {   // land on whole pixels at the texture's own size: an unscaled copy
-            dst = {std::round(x), std::round(y), static_cast<float>(src.w), static_cast<float>(src.h)};
-        }
-        SDL_RenderCopyF(m_target, t->texture, &src, &dst);
+        if (ts != 1) dst = {std::round(x), std::round(y), Snap(w, src.w), Snap(h, src.h)};
+        Copy(*t, src, dst, color);
         return;
     }
     const SDL_FRect dst{x, y, w, h};
@@ -132,9 +173,10 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, float sx, float sy, float 
     const int x1 = static_cast<int>(std::lround((sprite.x + sx + sw) * ts)), y1 = static_cast<int>(std::lround((sprite.y + sy + sh) * ts));
     if (x1 <= x0 || y1 <= y0) return;
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    Tint(t->texture, color);
-    const SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(m_target, t->texture, &src, &dst);
+    Tint(*t, color);
+    SDL_FRect dst{x, y, w, h};
+    if (ts != 1) dst = {std::round(x), std::round(y), Snap(w, src.w), Snap(h, src.h)};
+    Copy(*t, src, dst, color);
 }
 
 void Renderer::DrawSliced(const Sprite& s, float x, float y, float w, float h, float borderScale, Color color) {
@@ -166,6 +208,7 @@ void Renderer::DrawSliced(const Sprite& s, float x, float y, float w, float h, f
 
 void Renderer::DrawFrame() {
     m_stats = {};
+    m_textures.BeginFrame();
     const Vector2 output = OutputSize();
     WorldView view;
     view.output = output;
@@ -311,7 +354,7 @@ void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
         if (!loaded[flip]) {
             loaded[flip] = true;
             textures[flip] = TextureFor(probe, flip, tilePixels / static_cast<float>(map.tileSizePixels), ts);
-            if (textures[flip]) Tint(textures[flip]->texture, map.color);
+            if (textures[flip]) Tint(*textures[flip], map.color);
         }
         return textures[flip];
     };

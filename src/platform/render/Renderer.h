@@ -11,6 +11,8 @@
 #include "platform/render/TextureCache.h"
 
 struct SDL_Renderer;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace fq {
 
@@ -91,6 +93,8 @@ private:
     void DrawTilemap(const TilemapRenderer& map, const WorldView& view);
     void DrawParticles(const ParticleBurst& burst, const WorldView& view);
     const Texture* TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale);
+    /// Copies a texture region (already tinted) to the output, skipping transparent margins.
+    void Copy(const Texture& t, SDL_Rect src, SDL_FRect dst, Color color);
 
     SDL_Renderer* m_target;
     bool m_software;

@@ -95,11 +95,44 @@ SDL_Surface* TextureCache::LoadSurface(const std::string& artPath) {
     return converted;
 }
 
+namespace {
+/// Whether every pixel is opaque, and the box of the pixels that are not fully transparent.
+bool Inspect(SDL_Surface* s, Texture& t) {
+    bool opaque = true;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    t.opaqueFromY = s->h;
+    bool solidRun = true;   // every row from the bottom up to here is opaque
+    for (int y = s->h - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        bool rowSolid = true;
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a != 0xFF) opaque = rowSolid = false;
+            if (a == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        solidRun = solidRun && rowSolid;
+        if (solidRun) t.opaqueFromY = y;
+    }
+    if (x1 < 0) x0 = y0 = 0, x1 = y1 = -1;
+    t.contentX = x0;
+    t.contentY = y0;
+    t.contentW = x1 - x0 + 1;
+    t.contentH = y1 - y0 + 1;
+    return opaque;
+}
+} // namespace
+
 const Texture* TextureCache::Make(const std::string& key, SDL_Surface* surface) {
     Texture t;
     t.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     t.w = surface->w;
     t.h = surface->h;
+    t.opaque = Inspect(surface, t);
+    t.lastUsedFrame = m_frame;
     if (!t.texture) {
         Log::Error("Texture for " + key + " could not be made: " + SDL_GetError());
         m_missing[key] = true;
@@ -145,7 +178,70 @@ const Texture* TextureCache::GetHalf(const std::string& artPath, int flip) {
     }
     const Texture* t = Make(key, half);
     SDL_FreeSurface(half);
-    return t;
+    if (t) m_textures[key].scale = 0.5f;
+    return t ? &m_textures[key] : nullptr;
+}
+
+void TextureCache::BeginFrame() {
+    ++m_frame;
+    std::size_t scaled = 0;
+    for (const auto& [key, t] : m_textures) scaled += key.find("@x") != std::string::npos;
+    if (scaled <= k_MaxScaledCopies) return;
+    // Drop the scaled copies unused for longest; they come back if their scale returns.
+    for (auto it = m_textures.begin(); it != m_textures.end() && scaled > k_MaxScaledCopies;) {
+        if (it->first.find("@x") != std::string::npos && m_frame - it->second.lastUsedFrame > 60) {
+            SDL_DestroyTexture(it->second.texture);
+            m_scaleRequests.erase(it->first);
+            it = m_textures.erase(it);
+            --scaled;
+        } else {
+            ++it;
+        }
+    }
+}
+
+const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, float scale) {
+    if (scale <= 0) return nullptr;
+    if (std::abs(scale - 0.5f) < 0.004f) return GetHalf(artPath, flip);
+    if (std::abs(scale - 1.0f) < 0.004f) return Get(artPath, flip);
+    const int quantized = static_cast<int>(std::lround(scale * 1024));
+    if (quantized <= 0 || quantized > 8 * 1024) return nullptr;
+    const std::string key = FullPath(artPath) + "#" + std::to_string(flip) + "@x" + std::to_string(quantized);
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        it->second.lastUsedFrame = m_frame;
+        return &it->second;
+    }
+    if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
+    ScaleRequest& request = m_scaleRequests[key];
+    if (request.lastFrame != m_frame) {
+        request.lastFrame = m_frame;
+        ++request.frames;
+    }
+    if (request.frames < k_FramesBeforeScaling) return nullptr;
+    SDL_Surface* s = LoadSurface(artPath);
+    if (!s) {
+        m_missing[FullPath(artPath)] = true;
+        return nullptr;
+    }
+    if (flip & k_FlipX) MirrorX(s);
+    if (flip & k_FlipY) MirrorY(s);
+    const float q = static_cast<float>(quantized) / 1024.0f;
+    const int w = std::max(1, static_cast<int>(std::lround(s->w * q))), h = std::max(1, static_cast<int>(std::lround(s->h * q)));
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) != 0) {
+        SDL_FreeSurface(scaled);
+        scaled = nullptr;
+    }
+    SDL_FreeSurface(s);
+    if (!scaled) {
+        m_missing[key] = true;
+        return nullptr;
+    }
+    const Texture* t = Make(key, scaled);
+    SDL_FreeSurface(scaled);
+    if (!t) return nullptr;
+    m_textures[key].scale = q;
+    return &m_textures[key];
 }
 
 const Texture* TextureCache::Disc() {

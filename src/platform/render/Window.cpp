@@ -11,6 +11,7 @@
 
 namespace fq {
 
+Window::Window() = default;
 Window::~Window() { Close(); }
 
 bool Window::Open(const WindowOptions& options) {

@@ -27,7 +27,7 @@ public:
     static constexpr int k_LogicalWidth = 1280;
     static constexpr int k_LogicalHeight = 720;
 
-    Window() = default;
+    Window();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
