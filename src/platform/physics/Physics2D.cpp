@@ -35,7 +35,8 @@ void Physics2D::SetGravity(Vector2 g) {
     }
     b2World& world = PhysicsWorld::Get().world();
     world.SetGravity(ToB2(g));
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) b->SetAwake(b->GetType() == b2_dynamicBody);
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -25,7 +25,8 @@ struct ContactPoint2D {
     Vector2 normal{0, 0};
 };
 
-/// A collision notice, seen from the receiving object's side.
+/// A collision notice, seen from the receiving object's side. Valid during the hook only; the other
+/// side's pointers are null in an end whose other side is already gone.
 struct Collision {
     GameObject* gameObject = nullptr;      // the other object
     Collider2D* collider = nullptr;        // the other collider
@@ -48,6 +49,7 @@ struct RaycastHit2D {
 /// World settings and queries.
 class Physics2D {
 public:
+    /// World gravity in m/s², (0, -9.81) unless set; it wakes every dynamic body.
     static Vector2 gravity();
     static void SetGravity(Vector2 g);
     /// Whether layers a and b collide (all pairs do unless ignored).
@@ -61,6 +63,8 @@ public:
                                                   std::uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = true);
     static Collider2D* OverlapCircle(Vector2 centre, float radius, std::uint32_t layerMask = 0xFFFFFFFFu,
                                      bool includeTriggers = true);
+    /// The nearest collider along the ray within `distance` metres (`direction` need not be of unit
+    /// length); one that contains the origin is not hit. Triggers count only with `includeTriggers`.
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance,
                                 std::uint32_t layerMask = 0xFFFFFFFFu, bool includeTriggers = false);
     /// The first enabled collider containing the world point.
@@ -117,6 +121,13 @@ private:
 
 /// A shape on a body (its object's or a parent's), or on a static body of its own when there is
 /// none. Sizes follow the object's scale. Friction mixes as sqrt(a*b), bounciness as max(a, b).
+///
+/// Contact hooks (OnCollision*/OnTrigger*, triggers when either side is a trigger) go to the enabled
+/// components of both objects, and also to the body's object when the collider sits on a child of
+/// it. Begin comes in the step the two start touching, Stay in every later step while they touch,
+/// End once when they part or either side is disabled or destroyed; a side that is being destroyed
+/// hears nothing more. Two sides without a dynamic body never touch. A one-way platform reports
+/// nothing for a body passing through it.
 class Collider2D : public Component {
 public:
     ~Collider2D() override;
