@@ -105,7 +105,9 @@ public:
     void SetBodyType(BodyType type);
     void SetGravityScale(float scale);
     void SetMass(float kilograms);
-    /// Moves a kinematic body to `position` over the next step (riders are carried along).
+    /// Moves a kinematic body to `position` over the next step (riders are carried along); until
+    /// the step after, velocity() reads the speed of that move. Call it every step to keep moving.
+    /// A body without a Box2D body (static, disabled) is placed there at once.
     void MovePosition(Vector2 position);
     Vector2 position() const;
     /// Wakes or puts the body to sleep.

@@ -203,11 +203,10 @@ void PhysicsWorld::Simulate(float seconds) {
     m_world.Step(seconds, k_VelocityIterations, k_PositionIterations);
     m_lastStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    // MovePosition lasts one step: the body keeps the velocity it had before.
     for (Rigidbody2D::Impl* b : m_bodies)
         if (b->moving) {
             b->moving = false;
-            if (b->body) b->body->SetLinearVelocity(b->velocityBeforeMove);
+            b->arrived = true;
         }
 
     Dispatch();
@@ -285,6 +284,11 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
     for (std::size_t i = 0; i < m_bodies.size(); ++i) {
         Rigidbody2D::Impl& b = *m_bodies[i];
         if (!b.body) continue;
+        if (b.arrived && !b.moving) {
+            // MovePosition lasts one step: without a new move the body goes on as before it.
+            b.arrived = false;
+            b.body->SetLinearVelocity(b.velocityBeforeMove);
+        }
         if (!Same(ReadSettings(*b.owner), b.applied)) ApplySettings(b);
         const Transform& t = b.owner->transform();
         if (t.Version() != b.syncedVersion) Teleport(b);
@@ -385,8 +389,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb, bool rehome) {
     Rigidbody2D::Impl& b = *bp;
     b.keptVelocity = b.body->GetLinearVelocity();
     b.keptAngularVelocity = b.body->GetAngularVelocity();
-    if (b.moving) b.keptVelocity = b.velocityBeforeMove;
+    if (b.moving || b.arrived) b.keptVelocity = b.velocityBeforeMove;
     b.moving = false;
+    b.arrived = false;
     std::vector<Collider2D::Impl*> colliders = std::move(b.colliders);
     b.colliders.clear();
     for (Collider2D::Impl* c : colliders) {
@@ -440,6 +445,7 @@ void PhysicsWorld::ApplySettings(Rigidbody2D::Impl& b) {
             body.SetAngularVelocity(0);
         }
         b.moving = false;
+        b.arrived = false;
     }
     body.SetGravityScale(gravityScale);
     body.SetLinearDamping(linearDrag);
@@ -477,10 +483,9 @@ void PhysicsWorld::ApplyMass(Rigidbody2D::Impl& b) {
 void PhysicsWorld::MoveBody(Rigidbody2D::Impl& b, b2Vec2 target) {
     if (!b.body) return;
     const float dt = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 0.02f;
-    if (!b.moving) {
-        b.moving = true;
-        b.velocityBeforeMove = b.body->GetLinearVelocity();
-    }
+    if (!b.moving && !b.arrived) b.velocityBeforeMove = b.body->GetLinearVelocity();
+    b.moving = true;
+    b.arrived = false;
     b.body->SetLinearVelocity((1.0f / dt) * (target - b.body->GetPosition()));
     b.body->SetAwake(true);
 }

@@ -116,8 +116,10 @@ struct Rigidbody2D::Impl {
     // Velocity kept while there is no body (before enabling, while disabled); radians for the angle.
     b2Vec2 keptVelocity{0, 0};
     float keptAngularVelocity = 0;
-    // MovePosition: the velocity to restore once the step has carried the body to its target.
-    bool moving = false;
+    // MovePosition: the velocity to restore once the body has reached its target, unless another
+    // move comes first. Until then the body shows the velocity it moves at (riders read it).
+    bool moving = false;    // a move waits for the next step
+    bool arrived = false;   // a move was done in the last step
     b2Vec2 velocityBeforeMove{0, 0};
     bool warnedPose = false, warnedSettings = false;
 };

@@ -57,7 +57,7 @@ Rigidbody2D::~Rigidbody2D() {
 Vector2 Rigidbody2D::velocity() const {
     if (!m_impl) return {0, 0};
     if (!m_impl->body) return FromB2(m_impl->keptVelocity);
-    return FromB2(m_impl->moving ? m_impl->velocityBeforeMove : m_impl->body->GetLinearVelocity());
+    return FromB2(m_impl->body->GetLinearVelocity());
 }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
@@ -69,6 +69,7 @@ void Rigidbody2D::SetVelocity(Vector2 v) {
     }
     if (m_impl->body->GetType() == b2_staticBody) return;
     m_impl->moving = false;
+    m_impl->arrived = false;
     m_impl->body->SetLinearVelocity(ToB2(v));
     if (v != Vector2(0, 0)) m_impl->body->SetAwake(true);
 }

@@ -1,6 +1,7 @@
 // Colliders: odd shapes warn once and are skipped, static colliders follow their objects, triggers
 // need a moving body.
 #include "PhysicsTestSupport.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace fq::test {
@@ -133,6 +134,71 @@ TEST_F(ColliderTest, BouncinessMakesABallBounce) {
     }
     EXPECT_TRUE(fell);
     EXPECT_GT(highestAfterBounce, 1.5f);
+}
+
+class FieldCollector : public Describer {
+public:
+    std::vector<std::string> names;
+    void OnField(std::string_view name, FieldAccess) override { names.emplace_back(name); }
+};
+
+struct Registered {
+    const char* name;
+    std::vector<std::string> fields;
+};
+
+class RegisteredTypes : public ColliderTest, public ::testing::WithParamInterface<Registered> {};
+
+TEST_P(RegisteredTypes, AreCreatedByNameAndDescribeTheirFields) {
+    const ComponentType* type = TypeRegistry::Instance().FindComponent(GetParam().name);
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->create);
+    GameObject* go = Object("Thing", {0, 0});
+    Component* c = go->AddComponent(*type);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->TypeName(), GetParam().name);
+    FieldCollector fields;
+    c->Describe(fields);
+    for (const std::string& f : GetParam().fields)
+        EXPECT_NE(std::find(fields.names.begin(), fields.names.end(), f), fields.names.end()) << f;
+    if (std::string(GetParam().name) != "Rigidbody2D") {
+        EXPECT_TRUE(c->IsA("Collider2D"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RegisteredTypes,
+    ::testing::Values(
+        Registered{"Rigidbody2D", {"bodyType", "mass", "gravityScale", "linearDrag", "angularDrag", "freezeRotation",
+                                   "simulated", "collisionDetection"}},
+        Registered{"BoxCollider2D", {"isTrigger", "offset", "friction", "bounciness", "oneWay", "size", "edgeRadius"}},
+        Registered{"CircleCollider2D", {"isTrigger", "offset", "radius"}},
+        Registered{"PolygonCollider2D", {"isTrigger", "offset", "points"}},
+        Registered{"EdgeCollider2D", {"isTrigger", "offset", "points"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ColliderTest, ACollidersBaseNameCannotBeCreated) {
+    const ComponentType* type = TypeRegistry::Instance().FindComponent("Collider2D");
+    ASSERT_NE(type, nullptr);
+    EXPECT_FALSE(type->create);
+}
+
+TEST_F(ColliderTest, AChildColliderJoinsABodyAddedToItsParentLater) {
+    Physics2D::SetGravity({0, 0});
+    GameObject* parent = Object("Parent", {0, 0});
+    GameObject* child = Object("Child", {2, 0}, parent);
+    auto* box = child->AddComponent<BoxCollider2D>();
+    RunFrames(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    auto* rb = parent->AddComponent<Rigidbody2D>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    rb->SetVelocity({0, 3});
+    RunFrames(15);
+    EXPECT_NEAR(Position(*child).y, 1.5f, 0.01f);
+    EXPECT_EQ(Physics2D::OverlapPoint({2, 1.5f}), box);
+    rb->SetEnabled(false);   // the collider stays, as a static one of its own where it is
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({2, 1.5f}), box);
 }
 
 } // namespace

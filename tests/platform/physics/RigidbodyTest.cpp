@@ -179,6 +179,8 @@ TEST_P(KinematicCarry, AMovingPlatformCarriesABoxWithoutJitter) {
         worst = std::max(worst, glm::length(offset - start));
     }
     EXPECT_LT(worst, 0.05f) << "the rider slid or bounced on the platform";
+    EXPECT_NEAR(platform->velocity().x, GetParam().velocity.x, 1e-3f);
+    EXPECT_NEAR(platform->velocity().y, GetParam().velocity.y, 1e-3f);
     const Vector2 moved = Position(*platform);
     EXPECT_NEAR(moved.x, GetParam().velocity.x * 2.5f, 0.05f);
     EXPECT_NEAR(moved.y, GetParam().velocity.y * 2.5f, 0.05f);
@@ -194,11 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Directions, KinematicCarry,
 TEST_F(RigidbodyTest, AKinematicBodyStopsWhenMovePositionIsNoLongerCalled) {
     Rigidbody2D* rb = BodyBox("Lift", {0, 0}, {2, 0.5f}, BodyType::Kinematic);
     rb->MovePosition({0.5f, 0});
-    RunFrames(1);
+    RunFrames(1);   // one step
     EXPECT_NEAR(Position(*rb).x, 0.5f, 1e-4f);
-    EXPECT_EQ(rb->velocity(), Vector2(0, 0));
+    EXPECT_NEAR(rb->velocity().x, 0.5f / Time::fixedDeltaTime(), 1e-2f);   // what a rider reads
     RunFrames(5);
     EXPECT_NEAR(Position(*rb).x, 0.5f, 1e-4f);
+    EXPECT_EQ(rb->velocity(), Vector2(0, 0));
 }
 
 struct FastFallCase {
