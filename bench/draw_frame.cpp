@@ -189,11 +189,12 @@ void BM_DrawFrame(benchmark::State& state) {
     double baselineMs = 0;
     {
         Renderer scaled(target.sdl, false);
-        DrawMs(scaled, target.sdl, 2);   // loads its textures and texts
+        DrawMs(scaled, target.sdl, 2);   // loads its textures and makes its texts
         baselineMs = DrawMs(scaled, target.sdl, 10);
     }
     Renderer renderer(target.sdl, true);
-    DrawMs(renderer, target.sdl, 2);
+    // Enough frames for the scaled copies, which wait to see a scale in a few frames.
+    DrawMs(renderer, target.sdl, TextureCache::k_FramesBeforeScaling + 1);
     double totalMs = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {

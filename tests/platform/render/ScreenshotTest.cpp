@@ -16,6 +16,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
 #include "platform/render/TextCache.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Widgets.h"
 #include "RenderTestSupport.h"
 
@@ -207,6 +208,116 @@ TEST_F(ScreenshotTest, AnUnwritablePathFailsWithALogLine) {
     EXPECT_FALSE(SaveScreenshot("/nonexistent-folder/x/shot.png", 64, 36));
     Log::SetEchoToStderr(true);
     EXPECT_TRUE(Log::Contains("cannot be written"));
+}
+
+TEST_F(ScreenshotTest, ATiledSpriteRepeatsFromItsTextureOffset) {
+    MakeCamera();
+    // The whole 96x32 sheet at 16 px a unit is 6 x 2 units; repeated over 12 x 2 from x = -10.
+    SpriteRenderer* strip = Put("image:tiny@16", {-4, 3});
+    strip->drawMode = SpriteDrawMode::Tiled;
+    strip->size = {12, 2};
+    strip->textureOffset = {1.0f / 6.0f, 0};   // one frame along: starts at green
+    const Picture shot(Shot());
+    ASSERT_TRUE(shot);
+    const struct {
+        int unit;
+        Rgb color;
+    } cases[] = {{0, {0, 255, 0}}, {1, {0, 0, 255}}, {2, {255, 255, 0}}, {3, {255, 244, 214}}, {5, {255, 0, 0}},
+                 {6, {0, 255, 0}}, {11, {255, 0, 0}}};
+    for (const auto& c : cases) EXPECT_TRUE(Near(shot.At(32 + 64 * c.unit, 136), c.color)) << "unit " << c.unit;
+    EXPECT_TRUE(Near(shot.At(32 + 64 * 12, 136), k_Background));   // past its size
+}
+
+TEST_F(ScreenshotTest, ImagesSliceFillFadeAndSort) {
+    MakeCamera();
+    GameObject* hud = Engine::Instance().CreateObject("HUD");
+    hud->AddComponent<Canvas>();
+    auto box = [&](const std::string& name, float x, float y, float w, float h, GameObject* parent) {
+        GameObject* go = Engine::Instance().CreateObject(name, nullptr, parent);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, y};
+        rt->sizeDelta = {w, h};
+        return go->AddComponent<Image>();
+    };
+    Image* panel = box("Panel", 100, 100, 200, 200, hud);   // 24 px borders on screen (6 px at 4x)
+    panel->sprite = AssetDatabase::Instance().Load<Sprite>("sprite:tiny/panel");
+    panel->type = ImageType::Sliced;
+    Image* bar = box("Bar", 400, 100, 200, 50, hud);
+    bar->sprite = AssetDatabase::Instance().Load<Sprite>("sprite:tiny/red");
+    bar->type = ImageType::Filled;
+    bar->fillAmount = 0.5f;
+    Image* faded = box("Faded", 700, 100, 100, 100, hud);
+    faded->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* top = Engine::Instance().CreateObject("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 1;
+    box("Red", 900, 100, 100, 100, top)->color = {1, 0, 0, 1};
+    GameObject* under = Engine::Instance().CreateObject("Under");   // created later, sorted lower
+    under->AddComponent<Canvas>()->sortingOrder = 0;
+    box("Green", 900, 100, 100, 100, under)->color = {0, 1, 0, 1};
+
+    const Picture shot(Shot());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(shot.At(110, 520), {43, 33, 64}));       // left border
+    EXPECT_TRUE(Near(shot.At(200, 430), {43, 33, 64}));       // top border
+    EXPECT_TRUE(Near(shot.At(200, 520), {255, 244, 214}));    // the middle stretches
+    EXPECT_TRUE(Near(shot.At(450, 595), {255, 0, 0}));        // filled half
+    EXPECT_TRUE(Near(shot.At(550, 595), k_Background));
+    EXPECT_TRUE(Near(shot.At(750, 570), {153, 178, 204}));    // white at half alpha
+    EXPECT_TRUE(Near(shot.At(950, 570), {255, 0, 0}));        // the higher canvas on top
+}
+
+TEST_F(ScreenshotTest, ButtonsShowPressedAndDisabledLooks) {
+    MakeCamera();
+    GameObject* hud = Engine::Instance().CreateObject("HUD");
+    hud->AddComponent<Canvas>();
+    auto button = [&](const std::string& name, float x) {
+        GameObject* go = Engine::Instance().CreateObject(name, nullptr, hud);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {x, 100};
+        rt->sizeDelta = {100, 100};
+        go->AddComponent<Image>();
+        return go->AddComponent<Button>();
+    };
+    Button* normal = button("Normal", 100);
+    Button* pressed = button("Pressed", 300);
+    Button* disabled = button("Disabled", 500);
+    Button* greyed = button("Greyed", 700);
+    disabled->interactable = false;
+    disabled->disabledSprite = AssetDatabase::Instance().Load<Sprite>("sprite:tiny/blue");
+    greyed->interactable = false;
+    greyed->gameObject().GetComponent<Image>()->color = {1, 0, 0, 1};
+    ASSERT_TRUE(EventSystem::Press(pressed->gameObject()));
+    const Picture shot(Shot());
+    EventSystem::Reset();
+    ASSERT_TRUE(shot);
+    (void)normal;
+    EXPECT_TRUE(Near(shot.At(150, 570), {255, 255, 255}));
+    EXPECT_TRUE(Near(shot.At(350, 570), {204, 204, 204}));   // darker...
+    EXPECT_TRUE(Near(shot.At(301, 570), k_Background));      // ...and a little smaller
+    EXPECT_TRUE(Near(shot.At(550, 570), {0, 0, 255}));
+    const Rgb grey = shot.At(750, 570);
+    EXPECT_LT(std::abs(grey.r - grey.g), 40);                 // red turned grey
+}
+
+TEST_F(ScreenshotTest, ASliderShowsItsFillAndHandle) {
+    MakeCamera();
+    GameObject* hud = Engine::Instance().CreateObject("HUD");
+    hud->AddComponent<Canvas>();
+    GameObject* go = Engine::Instance().CreateObject("Music", nullptr, hud);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+    rt->anchoredPosition = {200, 300};
+    rt->sizeDelta = {400, 40};   // screen x 200..600, y 380..420
+    auto* slider = go->AddComponent<Slider>();
+    slider->SetValue(0.5f);
+    const Picture shot(Shot());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(shot.At(300, 400), {255, 207, 64}));    // filled part
+    EXPECT_FALSE(Near(shot.At(500, 400), {255, 207, 64}));   // the rest
+    EXPECT_TRUE(Near(shot.At(400, 400), {255, 255, 255}));   // the handle in the middle
+    EXPECT_TRUE(Near(shot.At(400, 372), {43, 33, 64}, 40));  // its outline
 }
 
 } // namespace

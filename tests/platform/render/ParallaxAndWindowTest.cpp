@@ -1,0 +1,100 @@
+// Background layers hang on the camera and scroll slower than the world; the window opens and
+// draws under SDL's dummy video driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParallaxLayer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Widgets.h"
+#include "RenderTestSupport.h"
+
+namespace fq {
+namespace {
+
+class ParallaxLayerTest : public test::RenderFixtureTest {
+protected:
+    void SetUp() override {
+        RenderFixtureTest::SetUp();
+        Camera::aspect = 16.0f / 9.0f;
+        camera = Engine::Instance().CreateObject("Main Camera")->AddComponent<Camera>();
+        camera->transform().SetPosition({0, 0, -10});
+        GameObject* go = Engine::Instance().CreateObject("bg_far");
+        layer = go->AddComponent<SpriteRenderer>();
+        layer->sprite = AssetDatabase::Instance().Load<Sprite>("image:tiny");   // 96x32 px
+        parallax = go->AddComponent<ParallaxLayer>();
+        parallax->scrollFactor = 0.5f;
+    }
+    Camera* camera = nullptr;
+    SpriteRenderer* layer = nullptr;
+    ParallaxLayer* parallax = nullptr;
+};
+
+TEST_F(ParallaxLayerTest, CoversTheViewScaledToItsHeight) {
+    test::RunFrames(1);
+    EXPECT_EQ(layer->drawMode, SpriteDrawMode::Tiled);
+    const Vector3 scale = layer->transform().localScale();
+    const float viewH = 11.25f;
+    EXPECT_NEAR(layer->sprite->size().y * scale.y, viewH, 1e-4);   // the image fills the height
+    const float tileW = layer->sprite->size().x * scale.x;
+    EXPECT_GE(layer->size.x * scale.x, 20 + tileW - 1e-3);          // the width and a spare repeat
+    // The area's bottom is the view's bottom.
+    const float bottom = layer->transform().position().y - layer->sprite->pivot.y * layer->size.y * scale.y;
+    EXPECT_NEAR(bottom, -5.625f, 1e-4);
+}
+
+TEST_F(ParallaxLayerTest, ScrollsByItsFactorOfTheCameraTravel) {
+    test::RunFrames(1);
+    const float tileW = layer->sprite->size().x * layer->transform().localScale().x;
+    const float before = layer->textureOffset.x;
+    const float x0 = layer->transform().position().x;
+    camera->transform().SetPosition({12, 0, -10});
+    test::RunFrames(1);
+    EXPECT_NEAR((layer->textureOffset.x - before) * tileW, 6, 1e-3);   // half of 12 units
+    EXPECT_NEAR(layer->transform().position().x - x0, 12, 1e-3);       // the area moves with the view
+}
+
+class WindowTest : public test::RenderFixtureTest {};
+
+TEST_F(WindowTest, OpensDrawsAndTogglesUnderTheDummyDriver) {
+    Window window;
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.vsync = false;
+    if (!window.Open(options)) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    EXPECT_TRUE(window.isOpen());
+    ASSERT_NE(window.renderer(), nullptr);
+    EXPECT_EQ(window.renderer()->OutputSize(), Vector2(1280, 720));   // the logical size
+    EXPECT_EQ(Canvas::ScreenSize(), Vector2(1280, 720));
+    Engine::Instance().CreateObject("Main Camera")->AddComponent<Camera>();
+    auto* r = Engine::Instance().CreateObject("Dot")->AddComponent<SpriteRenderer>();
+    r->sprite = AssetDatabase::Instance().Load<Sprite>("sprite:tiny/red");
+    window.DrawFrame();
+    EXPECT_EQ(window.renderer()->stats().sprites, 1);
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    EXPECT_TRUE(window.HandleEvent(f11));
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    other.key.keysym.sym = SDLK_a;
+    EXPECT_FALSE(window.HandleEvent(other));
+    window.Close();
+    EXPECT_FALSE(window.isOpen());
+}
+
+TEST_F(WindowTest, PointerPositionsAreLogicalWithTheOriginBottomLeft) {
+    EXPECT_EQ(Window::MouseToScreen(0, 0), Vector2(0, 720));
+    EXPECT_EQ(Window::MouseToScreen(1280, 720), Vector2(1280, 0));
+    EXPECT_EQ(Window::TouchToScreen(0.5f, 0.25f), Vector2(640, 540));
+}
+
+} // namespace
+} // namespace fq
