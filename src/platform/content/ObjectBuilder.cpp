@@ -82,7 +82,9 @@ private:
 ObjectBuilder::ObjectBuilder(Scene* scene, GameObject* parent) : m_scene(scene), m_parent(parent) {}
 
 void ObjectBuilder::Add(const ObjectPlan& root) {
-    m_items.reserve(m_items.size() + root.CountObjects());
+    // Grow geometrically: a scene adds its roots one by one.
+    const std::size_t needed = m_items.size() + root.CountObjects();
+    if (needed > m_items.capacity()) m_items.reserve(std::max(needed, 2 * m_items.capacity()));
     Queue(root, -1, -1);
 }
 

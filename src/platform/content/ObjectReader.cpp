@@ -110,6 +110,8 @@ ObjectPlan ObjectReader::ReadObject(const Json& d, const std::string& parentPath
         } else {
             Report(Join(parentPath, given.empty() ? t->get<std::string>() : given),
                    "missing template " + t->get<std::string>());
+            // Still loads with its own keys, under a name that says what it was meant to be.
+            plan.name = t->get<std::string>();
         }
     }
     ++m_depth;
