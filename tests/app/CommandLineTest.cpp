@@ -1,0 +1,70 @@
+// The program's options: every option read, values inline or separate, and the refusals.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace fq {
+namespace {
+
+bool Parse(std::vector<const char*> args, CommandLine& cl, std::string& error) {
+    args.insert(args.begin(), "fetchquest");
+    return cl.Parse(static_cast<int>(args.size()), args.data(), error);
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--data-dir", "/tmp/d", "--scene", "World_1", "--script", "s.fq", "--seed", "42",
+                       "--record", "r.replay", "--replay=p.replay", "--content", "/c", "--scene-dir", "a",
+                       "--scene-dir=b", "--frames", "90", "--verbose"},
+                      cl, error))
+        << error;
+    EXPECT_TRUE(cl.headless);
+    EXPECT_TRUE(cl.verbose);
+    EXPECT_EQ(cl.dataDir, "/tmp/d");
+    EXPECT_EQ(cl.scene, "World_1");
+    EXPECT_EQ(cl.script, "s.fq");
+    ASSERT_TRUE(cl.seed);
+    EXPECT_EQ(*cl.seed, 42u);
+    EXPECT_EQ(cl.record, "r.replay");
+    EXPECT_EQ(cl.replay, "p.replay");
+    EXPECT_EQ(cl.contentDir, "/c");
+    EXPECT_EQ(cl.sceneDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(cl.frames, 90u);
+}
+
+TEST(CommandLineTest, DefaultsAreAWindowAtTheBootScene) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(Parse({}, cl, error));
+    EXPECT_FALSE(cl.headless);
+    EXPECT_TRUE(cl.scene.empty());
+    EXPECT_FALSE(cl.seed);
+    EXPECT_EQ(cl.frames, 0u);
+}
+
+struct BadCase {
+    std::vector<const char*> args;
+    const char* error;
+};
+
+class CommandLineRefusalTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineRefusalTest, SaysWhatIsWrong) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(Parse(GetParam().args, cl, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineRefusalTest,
+    ::testing::Values(BadCase{{"--fly"}, "unknown option --fly"}, BadCase{{"--scene"}, "--scene needs a value"},
+                      BadCase{{"--scene="}, "--scene needs a value"},
+                      BadCase{{"--seed", "-3"}, "--seed needs a whole number of 0 or more, got -3"},
+                      BadCase{{"--seed", "12abc"}, "--seed needs a whole number of 0 or more, got 12abc"},
+                      BadCase{{"--frames", "x"}, "--frames needs a whole number of 0 or more, got x"},
+                      BadCase{{"--headless=yes"}, "--headless takes no value"}, BadCase{{"extra"}, "unknown option extra"}));
+
+} // namespace
+} // namespace fq
