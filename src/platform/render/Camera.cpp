@@ -170,7 +170,15 @@ VirtualCamera* VirtualCamera::Live() {
 
 bool VirtualCamera::ConfinerBounds(Vector2& min, Vector2& max) const {
     const PolygonCollider2D* c = confiner.Get();
-    if (!c || c->points.empty()) return false;
+    if (!c) return false;
+    if (c->points.empty()) {
+        // An outline built elsewhere: the collider's own world bounds.
+        const Vector2 centre = c->boundsCentre(), size = c->boundsSize();
+        if (size.x <= 0 || size.y <= 0) return false;
+        min = centre - size * 0.5f;
+        max = centre + size * 0.5f;
+        return true;
+    }
     const Transform& t = c->gameObject().transform();
     min = Vector2{std::numeric_limits<float>::max()};
     max = Vector2{std::numeric_limits<float>::lowest()};

@@ -1,6 +1,7 @@
 // A repeating background layer that hangs on the camera and scrolls at a fraction of its speed.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 
 namespace fq {
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
 
 namespace fq {

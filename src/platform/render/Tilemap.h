@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
 
 namespace fq {

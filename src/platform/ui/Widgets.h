@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/core/Math.h"
 #include "platform/core/Response.h"
 #include "platform/render/Sprite.h"
