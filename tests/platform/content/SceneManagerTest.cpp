@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestSupport.h"
+#include "platform/content/ContentLoaders.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -181,6 +182,17 @@ TEST_F(SceneManagerTest, BackgroundLoadsRunOneAfterAnother) {
     EXPECT_FLOAT_EQ(second->progress, 0.0f);
     RunFrames(1);
     EXPECT_TRUE(second->isDone);
+}
+
+TEST_F(SceneManagerTest, InstallingTheLoadersAgainPutsBackTheSourcesOnce) {
+    SceneManager::ClearSources();
+    EXPECT_EQ(SceneManager::LoadSceneNow("Menu"), nullptr);
+    InstallContentLoaders();
+    InstallContentLoaders();
+    Scene* menu = SceneManager::LoadSceneNow("Menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ObjectCount(), 2u);
+    EXPECT_EQ(ScenesNamed("Menu"), 1);
 }
 
 TEST_F(SceneManagerTest, LoadingATiledLevelByName) {
