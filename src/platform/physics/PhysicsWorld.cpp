@@ -298,6 +298,7 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
 void PhysicsWorld::Teleport(Rigidbody2D::Impl& b) {
     const Transform& t = b.owner->transform();
     b.syncedVersion = t.Version();
+    if (b.owner->gameObject().parent()) b.depth = BodyDepth(b);   // it may have a new parent
     const Vector3 scale = t.lossyScale();
     if (scale != b.syncedScale) {
         b.syncedScale = scale;
@@ -320,25 +321,57 @@ void PhysicsWorld::Teleport(Rigidbody2D::Impl& b) {
     b.syncedAngle = b.body->GetAngle();
 }
 
+void PhysicsWorld::WriteBodyPose(Rigidbody2D::Impl& b, bool always) {
+    b2Body* body = b.body;
+    const b2Vec2 p = body->GetPosition();
+    const float a = body->GetAngle();
+    const bool moved = p != b.syncedPosition || a != b.syncedAngle;
+    if (!moved && !always) return;   // asleep or resting
+    Transform& t = b.owner->transform();
+    const Vector3 was = t.position();
+    if (moved || p.x != was.x || p.y != was.y) t.SetPosition({p.x, p.y, was.z});
+    if (!body->IsFixedRotation() && a != b.syncedAngle)
+        t.SetRotation(RotationZ(glm::degrees(a - b.syncedAngle)) * t.rotation());
+    b.syncedVersion = t.Version();
+    b.syncedPosition = p;
+    b.syncedAngle = a;
+}
+
 void PhysicsWorld::SyncTransformsFromBodies() {
-    for (Rigidbody2D::Impl* bp : m_bodies) {
-        Rigidbody2D::Impl& b = *bp;
-        b2Body* body = b.body;
-        if (!body || body->GetType() == b2_staticBody) continue;
-        const b2Vec2 p = body->GetPosition();
-        const float a = body->GetAngle();
-        if (p == b.syncedPosition && a == b.syncedAngle) continue;   // asleep or resting
-        Transform& t = b.owner->transform();
-        // Moved by a contact hook after the step: that teleport wins on the next step.
-        if (t.Version() != b.syncedVersion) continue;
-        const float z = t.position().z;
-        t.SetPosition({p.x, p.y, z});
-        if (!body->IsFixedRotation() && a != b.syncedAngle)
-            t.SetRotation(RotationZ(glm::degrees(a - b.syncedAngle)) * t.rotation());
-        b.syncedVersion = t.Version();
-        b.syncedPosition = p;
-        b.syncedAngle = a;
+    // Bodies under other bodies are written after them (writing a parent moves its children).
+    // Whether such a body has a teleport waiting is decided before any parent is written.
+    int deepest = 0;
+    for (Rigidbody2D::Impl* b : m_bodies) {
+        deepest = std::max(deepest, b->depth);
+        if (b->depth > 0) b->teleportWaiting = b->owner->transform().Version() != b->syncedVersion;
     }
+    for (int depth = 0; depth <= deepest; ++depth)
+        for (Rigidbody2D::Impl* bp : m_bodies) {
+            Rigidbody2D::Impl& b = *bp;
+            if (b.depth != depth || !b.body || b.body->GetType() == b2_staticBody) continue;
+            // Moved by a contact hook after the step: that teleport wins on the next step.
+            const bool waiting = depth > 0 ? b.teleportWaiting : b.owner->transform().Version() != b.syncedVersion;
+            if (waiting) continue;
+            // Under a moved parent, a dynamic body stays where the physics put it; a kinematic one
+            // is carried along (its transform is a teleport for the next step).
+            WriteBodyPose(b, depth > 0 && b.body->GetType() == b2_dynamicBody);
+        }
+}
+
+int PhysicsWorld::BodyDepth(const Rigidbody2D::Impl& b) const {
+    int depth = 0;
+    for (const GameObject* o = b.owner->gameObject().parent(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->m_impl && rb->m_impl->body) {
+                ++depth;
+                break;
+            }
+    return depth;
+}
+
+void PhysicsWorld::UpdateDepthsBelow(GameObject& root) {
+    for (Rigidbody2D* rb : root.GetComponentsInChildren<Rigidbody2D>())
+        if (rb->m_impl && rb->m_impl->body) rb->m_impl->depth = BodyDepth(*rb->m_impl);
 }
 
 // ---- bodies ------------------------------------------------------------------------------
@@ -372,6 +405,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     b.syncedScale = t.lossyScale();
     b.syncedPosition = b.body->GetPosition();
     b.syncedAngle = b.body->GetAngle();
+    UpdateDepthsBelow(rb.gameObject());
 
     // Colliders here and below whose nearest body is now this one move onto it.
     for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>()) {
@@ -409,7 +443,9 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb, bool rehome) {
         m_bodies.pop_back();
         b.listIndex = -1;
     }
+    b.depth = 0;
     if (!rehome) return;
+    UpdateDepthsBelow(rb.gameObject());
     for (Collider2D::Impl* c : colliders)
         if (c->live && c->owner->gameObject().activeInHierarchy()) Attach(*c);
 }

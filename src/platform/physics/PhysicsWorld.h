@@ -122,6 +122,8 @@ struct Rigidbody2D::Impl {
     bool arrived = false;   // a move was done in the last step
     b2Vec2 velocityBeforeMove{0, 0};
     bool warnedPose = false, warnedSettings = false;
+    int depth = 0;                  // bodies on ancestors of this one's object
+    bool teleportWaiting = false;   // scratch of SyncTransformsFromBodies
 };
 
 /// The physics world installed in the engine. One instance at a time (Current()).
@@ -215,6 +217,9 @@ private:
     void SyncCollidersFromFields();
     void SyncTransformsFromBodies();
     void Teleport(Rigidbody2D::Impl& b);
+    void WriteBodyPose(Rigidbody2D::Impl& b, bool always);
+    int BodyDepth(const Rigidbody2D::Impl& b) const;
+    void UpdateDepthsBelow(GameObject& root);
 
     Rigidbody2D::Impl* FindHome(const Collider2D& c) const;
     void Attach(Collider2D::Impl& c);

@@ -249,6 +249,26 @@ TEST_F(RigidbodyTest, ABulletDoesNotPassThroughAThinDynamicBody) {
     EXPECT_LT(Position(*bullet).x, 0.0f);
 }
 
+TEST_F(RigidbodyTest, BodiesUnderBodies) {
+    // A dynamic body under another falls on its own; a kinematic one (a hitbox) rides along.
+    StaticBox("Ground", {0, -0.5f}, {40, 1});
+    Rigidbody2D* parent = BodyBox("Parent", {0, 3}, {1, 1});
+    GameObject* crate = Object("Crate", {3, 6}, &parent->gameObject());
+    crate->AddComponent<Rigidbody2D>();
+    crate->AddComponent<BoxCollider2D>();
+    GameObject* hitbox = Object("Hitbox", {-2, 3}, &parent->gameObject());
+    hitbox->AddComponent<Rigidbody2D>()->SetBodyType(BodyType::Kinematic);
+    auto* hit = hitbox->AddComponent<BoxCollider2D>();
+    hit->isTrigger = true;
+    RunFrames(60);
+    EXPECT_NEAR(Position(*parent).y, 0.5f, 0.03f);
+    EXPECT_NEAR(Position(*crate).y, 0.5f, 0.03f);
+    EXPECT_NEAR(Position(*crate).x, 3.0f, 0.01f);
+    EXPECT_NEAR(Position(*hitbox).y, 0.5f, 0.05f);   // carried down with the parent
+    EXPECT_NEAR(Position(*hitbox).x, -2.0f, 0.01f);
+    EXPECT_EQ(Physics2D::OverlapPoint({-2, 0.5f}), hit);
+}
+
 TEST_F(RigidbodyTest, ValuesThatAreNotNumbersAreRefusedWithAWarning) {
     StaticBox("Ground", {0, -0.5f}, {20, 1});
     Rigidbody2D* rb = BodyBox("Box", {0, 2}, {1, 1});
