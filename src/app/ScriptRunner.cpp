@@ -123,8 +123,14 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
         m_host.RequestScene(c.name);
         for (int i = 0; i < k_SceneWaitFrames && !m_stopped; ++i) {
             AdvanceFrames(1);
+            const bool loaded = m_host.SceneLoadCount(c.name) > before;
             Scene* active = Engine::Instance().ActiveScene();
-            if (m_host.SceneLoadCount(c.name) > before && active && active->name() == c.name) return Outcome::Ok;
+            if (loaded && active && active->name() == c.name) return Outcome::Ok;
+            // A single-mode load happens at the end of the next frame; none by then means it failed.
+            if (!loaded && i >= 1) {
+                error = "the scene " + c.name + " could not be loaded (see the log)";
+                return Outcome::Error;
+            }
         }
         if (m_stopped) return Outcome::Ok;
         error = "the scene " + c.name + " did not become active within " + std::to_string(k_SceneWaitFrames) +

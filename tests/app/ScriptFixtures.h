@@ -116,8 +116,9 @@ public:
         return true;
     }
     void NoteCommand(const std::string& line) override { noted.push_back(line); }
-    bool SceneExists(const std::string& name) override { return name == "Other"; }
+    bool SceneExists(const std::string& name) override { return name == "Other" || name == "Broken"; }
     void RequestScene(const std::string& name) override {
+        if (name == "Broken") return;   // exists, but its load fails
         Engine::Instance().AtEndOfFrame([this, name] {
             Engine::Instance().SetActiveScene(Engine::Instance().CreateScene(name));
             ++loads[name];

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeErrorCase{"call Gadget.Add 1", "Gadget.Add takes 2 argument(s), got 1"},
                       RuntimeErrorCase{"press btn_fly", "no object named btn_fly"},
                       RuntimeErrorCase{"scene Nowhere", "no scene named Nowhere"},
+                      RuntimeErrorCase{"scene Broken", "the scene Broken could not be loaded (see the log)"},
                       RuntimeErrorCase{"expect Ghost.active == true", "no object named Ghost"},
                       RuntimeErrorCase{"spawn Coin", "templates cannot be copied in this program"}));
 
