@@ -11,6 +11,7 @@
 #include "data/GameSignal.h"
 #include "data/SaveStore.h"
 #include "level/CheckpointCtrl.h"
+#include "music/MusicPlayer.h"
 #include "player/MobileUICtrl.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Template.h"
@@ -158,18 +159,15 @@ void GameCtrl::OnCreate() {
 }
 
 void GameCtrl::SwitchTheme() {
-    Component* music = Engine::Instance().FindComponentByTypeName("MusicPlayer");
+    MusicPlayer* music = MusicPlayer::instance();
     if (!music) {
         Log::Warning("Music Player error, start from main scene");
         return;
     }
-    // Compare first, so a theme that already plays goes on without a restart.
-    Json current;
-    music->CallOperation("GetStem", {0}, &current);
-    const Json wanted = gameTheme ? Json(gameTheme->name) : Json(nullptr);
-    if (current == wanted) return;
-    music->CallOperation("SetStem", {0, wanted});
-    music->CallOperation("RestartAllStems");
+    // A theme that already plays goes on without a restart.
+    if (MusicPlayer::SameClip(music->GetStem(0), gameTheme)) return;
+    music->SetStem(0, gameTheme);
+    StartRoutine(music->RestartAllStems());
 }
 
 void GameCtrl::OnStart() {

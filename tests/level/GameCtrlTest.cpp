@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "music/MusicPlayer.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Time.h"
 
 namespace fq {
@@ -119,6 +121,42 @@ TEST_F(GameCtrlTest, TimeScaleFollowsIsPausedEveryFrame) {
     gc->isPaused = true;
     RunFrames(1);
     EXPECT_EQ(Time::timeScale(), 0.0f);
+}
+
+struct ThemeCase {
+    const char* playing;   // stem 0's clip before the level starts; empty: none
+    bool restarted;
+};
+
+class LevelThemeTest : public LevelTest, public ::testing::WithParamInterface<ThemeCase> {};
+
+TEST_P(LevelThemeTest, TheLevelsThemeGoesOnStemZeroAndRestartsOnlyWhenItChanges) {
+    GameObject* go = Engine::Instance().CreateUnplacedObject("MusicPlayer", nullptr, nullptr);
+    auto* source = go->AddComponent<AudioSource>();
+    auto* music = go->AddComponent<MusicPlayer>();
+    MusicPlayer::Stem stem;
+    stem.source = source;
+    if (*GetParam().playing) stem.clip = AssetDatabase::Instance().Load<AudioClip>(GetParam().playing);
+    music->stems.push_back(stem);
+    Engine::Instance().Place(*go);
+    theme = AssetDatabase::Instance().Load<AudioClip>("music:meadow/drums");
+    ASSERT_TRUE(theme);
+    Build();
+    RunFrames(3);
+    ASSERT_TRUE(music->GetStem(0));
+    EXPECT_EQ(music->GetStem(0)->name, "music:meadow/drums");
+    EXPECT_EQ(source->state().playCount, GetParam().restarted ? 1 : 0) << GetParam().playing;
+    EXPECT_FALSE(Log::Contains("Music Player error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stem0, LevelThemeTest,
+                         ::testing::Values(ThemeCase{"", true}, ThemeCase{"music:menu/drums", true},
+                                           ThemeCase{"music:meadow/drums", false}));
+
+TEST_F(GameCtrlTest, WithoutAMusicPlayerTheLevelLogsAndPlaysOn) {
+    Build();
+    EXPECT_EQ(Log::Count("Music Player error, start from main scene"), 1u);
+    EXPECT_GT(FramesUntilMove(), 0);
 }
 
 struct ScoreCase {

@@ -9,6 +9,7 @@
 #include "level/GameCtrl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -88,6 +89,7 @@ protected:
         gc->ui.panelMobileUI = controls->ref();
         gc->ui.pauseButton = pause;
         gc->maxTime = 600;
+        gc->gameTheme = theme;
         e.Place(*go);
     }
 
@@ -101,6 +103,8 @@ protected:
     }
 
     TempFolder m_folder;
+    /// The level's music, set before the controller is created.
+    std::shared_ptr<AudioClip> theme;
     GameObject* startFlag = nullptr;
     GameObject* player = nullptr;
     GameObject* hud = nullptr;

@@ -7,6 +7,7 @@
 
 #include "PlayerWorld.h"
 #include "platform/core/TypeRegistry.h"
+#include "objects/GFXCtrl.h"
 #include "player/FeetCtrl.h"
 
 namespace fq {
@@ -199,6 +200,31 @@ TEST_F(PlayerContactTest, LandingOnAPlatformEndsASpringFlight) {
     EXPECT_EQ(ctrl->platform(), platform);
     EXPECT_EQ(AnimState(), PlayerCtrl::k_StateStanding) << "the air pose ends on a platform";
 }
+
+class LandingDustTest : public PlayerContactTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LandingDustTest, LandingShowsDustUnlessEffectsAreOff) {
+    Floor();
+    GameObject* fx = Engine::Instance().CreateUnplacedObject("GFXCtrl", nullptr, nullptr);
+    auto* gfx = fx->AddComponent<GFXCtrl>();
+    auto dust = std::make_shared<Template>();
+    ObjectPlan plan;
+    plan.name = "Dust";
+    dust->SetPlan(plan, "test");
+    gfx->gfx.gfx_player_lands = dust;
+    Engine::Instance().Place(*fx);
+    ASSERT_TRUE(SpawnPlayer({0, 2, 0}));
+    ctrl->SFXOn = GetParam();
+    int dustSeen = 0;
+    for (int n = 0; n < 30; ++n) {
+        Frames(1);
+        if (Engine::Instance().Find("Dust")) ++dustSeen;
+    }
+    EXPECT_TRUE(ctrl->isGrounded);
+    EXPECT_EQ(dustSeen > 0, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SFXOn, LandingDustTest, ::testing::Bool());
 
 } // namespace
 } // namespace fq
