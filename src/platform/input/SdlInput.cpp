@@ -83,6 +83,13 @@ Json SdlInput::TouchesEvent() const {
     return {{"touches", list}};
 }
 
+void SdlInput::SetMouseTouch(Vector2 at, TouchPhase phase) {
+    auto it = std::find_if(m_touches.begin(), m_touches.end(), [](const Touch& t) { return t.fingerId == -1; });
+    if (it == m_touches.end()) it = m_touches.insert(m_touches.end(), Touch{-1, at, TouchPhase::Began});
+    it->position = at;
+    if (phase != TouchPhase::Moved || it->phase != TouchPhase::Began) it->phase = phase;
+}
+
 int SdlInput::FingerId(std::int64_t sdlFinger, bool create) {
     if (auto it = m_fingers.find(sdlFinger); it != m_fingers.end()) return it->second;
     if (!create) return -2;
@@ -112,6 +119,9 @@ bool SdlInput::Translate(const SDL_Event& e, std::vector<Json>& out) {
         m_mouseDown = down;
         SetPadInUse(false, out);
         out.push_back({{"mouse", {at.x, at.y, down}}});
+        // The pressed mouse is a finger too (number -1), so touch counts see it.
+        SetMouseTouch(at, down ? TouchPhase::Began : TouchPhase::Ended);
+        out.push_back(TouchesEvent());
         out.push_back(PointerEvent(down ? "down" : "up", -1, at));
         return true;
     }
@@ -119,7 +129,11 @@ bool SdlInput::Translate(const SDL_Event& e, std::vector<Json>& out) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
         const Vector2 at = Window::MouseToScreen(e.motion.x, e.motion.y);
         out.push_back({{"mouse", {at.x, at.y, m_mouseDown}}});
-        if (m_mouseDown) out.push_back(PointerEvent("move", -1, at));
+        if (m_mouseDown) {
+            SetMouseTouch(at, TouchPhase::Moved);
+            out.push_back(TouchesEvent());
+            out.push_back(PointerEvent("move", -1, at));
+        }
         return true;
     }
     case SDL_FINGERDOWN:

@@ -1,4 +1,4 @@
-// The SDL device backend: keyboard, mouse (as pointer -1), touch fingers and game controllers
+// The SDL device backend: keyboard, mouse (as pointer and finger -1), touch fingers and game controllers
 // (opened and closed as they are plugged in and out) turned into input events
 // (platform/input/InputEvents.h), which the program applies and may record.
 #pragma once
@@ -39,6 +39,7 @@ public:
 private:
     void SetPadInUse(bool inUse, std::vector<Json>& out);
     Json TouchesEvent() const;
+    void SetMouseTouch(Vector2 at, TouchPhase phase);
     int FingerId(std::int64_t sdlFinger, bool create);
 
     std::map<std::int32_t, SDL_GameController*> m_controllers;   // by joystick instance id

@@ -67,14 +67,21 @@ TEST_F(SdlInputTest, KeysByTheirSdlNamesWithoutRepeats) {
 TEST_F(SdlInputTest, TheMouseIsPointerMinusOneFromTheBottomLeft) {
     const auto down = Translate(MouseButton(true, 100, 700));
     const std::vector<Json> expected{{{"mouse", {100, 20, true}}},
+                                     {{"touches", {{-1, 100, 20, "began"}}}},
                                      {{"pointer", "down"}, {"id", -1}, {"x", 100}, {"y", 20}}};
     EXPECT_EQ(down, expected);
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 110;
     move.motion.y = 690;
-    EXPECT_EQ(Translate(move).back(), (Json{{"pointer", "move"}, {"id", -1}, {"x", 110}, {"y", 30}}));
-    EXPECT_EQ(Translate(MouseButton(false, 110, 690)).back(), (Json{{"pointer", "up"}, {"id", -1}, {"x", 110}, {"y", 30}}));
+    input.BeginFrame();
+    const auto moved = Translate(move);
+    EXPECT_EQ(moved[1], (Json{{"touches", {{-1, 110, 30, "moved"}}}}));
+    EXPECT_EQ(moved.back(), (Json{{"pointer", "move"}, {"id", -1}, {"x", 110}, {"y", 30}}));
+    const auto up = Translate(MouseButton(false, 110, 690));
+    EXPECT_EQ(up[1], (Json{{"touches", {{-1, 110, 30, "ended"}}}}));
+    EXPECT_EQ(up.back(), (Json{{"pointer", "up"}, {"id", -1}, {"x", 110}, {"y", 30}}));
+    input.BeginFrame();
     move.motion.x = 120;
     EXPECT_EQ(Translate(move).size(), 1u);   // no pointer move while the button is up
 }
