@@ -39,14 +39,14 @@ public:
     void OnCollisionStay(const Collision&) override { ++resting; }
 };
 
-struct CrateSpec {
+struct CrateLayout {
     Vector2 spawn;
     bool round;
     bool continuous;
 };
 
-std::vector<CrateSpec> Crates() {
-    std::vector<CrateSpec> out;
+std::vector<CrateLayout> Crates() {
+    std::vector<CrateLayout> out;
     for (int r = 0; r < k_Rows; ++r)
         for (int c = 0; c < k_Columns; ++c) {
             const int i = r * k_Columns + c;
@@ -83,12 +83,12 @@ std::vector<Rigidbody2D*> BuildEngineScene() {
     }
     std::vector<Rigidbody2D*> crates;
     int index = 0;
-    for (const CrateSpec& spec : Crates()) {
+    for (const CrateLayout& layout : Crates()) {
         GameObject* crate = engine.CreateUnplacedObject("Crate", nullptr, nullptr);
-        crate->transform().SetPosition({spec.spawn.x, spec.spawn.y, 0});
+        crate->transform().SetPosition({layout.spawn.x, layout.spawn.y, 0});
         auto* rb = crate->AddComponent<Rigidbody2D>();
-        rb->collisionDetection = spec.continuous ? CollisionDetection::Continuous : CollisionDetection::Discrete;
-        if (spec.round) {
+        rb->collisionDetection = layout.continuous ? CollisionDetection::Continuous : CollisionDetection::Discrete;
+        if (layout.round) {
             auto* c = crate->AddComponent<CircleCollider2D>();
             c->radius = 0.4f;
             c->friction = k_Friction;
@@ -131,12 +131,12 @@ struct RawScene {
             fd.friction = k_Friction;
             body->CreateFixture(&fd);
         }
-        for (const CrateSpec& spec : Crates()) {
+        for (const CrateLayout& layout : Crates()) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(spec.spawn.x, spec.spawn.y);
+            def.position.Set(layout.spawn.x, layout.spawn.y);
             def.fixedRotation = true;
-            def.bullet = spec.continuous;
+            def.bullet = layout.continuous;
             def.angularDamping = 0.05f;
             b2Body* body = world.CreateBody(&def);
             b2PolygonShape box;
@@ -144,9 +144,9 @@ struct RawScene {
             b2CircleShape circle;
             circle.m_radius = 0.4f;
             b2FixtureDef fd;
-            fd.shape = spec.round ? static_cast<const b2Shape*>(&circle) : &box;
+            fd.shape = layout.round ? static_cast<const b2Shape*>(&circle) : &box;
             fd.friction = k_Friction;
-            fd.density = spec.round ? 1.0f / (b2_pi * 0.16f) : 1.0f / 0.64f;   // 1 kg, as the engine's default
+            fd.density = layout.round ? 1.0f / (b2_pi * 0.16f) : 1.0f / 0.64f;   // 1 kg, as the engine's default
             body->CreateFixture(&fd);
             crates.push_back(body);
         }
@@ -154,9 +154,9 @@ struct RawScene {
 };
 
 void Recycle(std::vector<Rigidbody2D*>& engineCrates, RawScene& raw) {
-    const auto specs = Crates();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const Vector2 p = specs[i].spawn;
+    const auto layouts = Crates();
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const Vector2 p = layouts[i].spawn;
         engineCrates[i]->transform().SetPosition({p.x, p.y, 0});
         engineCrates[i]->SetVelocity({0, 0});
         raw.crates[i]->SetTransform(b2Vec2(p.x, p.y), 0);
