@@ -107,6 +107,25 @@ bool ParseScriptLine(std::string_view rawLine, int lineNumber, ScriptCommand& ou
         out.down = state == "down";
         return true;
     }
+    if (word == "touch") {
+        out.kind = K::Touch;
+        double x = 0, y = 0, finger = 0;
+        const bool ok = (operands.size() == 3 || operands.size() == 4) &&
+                        (operands[0] == "down" || operands[0] == "move" || operands[0] == "up") &&
+                        ParseNumber(operands[1], x) && ParseNumber(operands[2], y) &&
+                        (operands.size() == 3 || (ParseNumber(operands[3], finger) && finger == std::floor(finger) &&
+                                                  finger >= 0 && finger < 100));
+        if (!ok) {
+            error = "touch needs down, move or up, then X Y in screen pixels from the bottom-left, and a finger "
+                    "number (touch down 640 100 0)";
+            return false;
+        }
+        out.phase = operands[0];
+        out.x = static_cast<float>(x);
+        out.y = static_cast<float>(y);
+        out.finger = static_cast<int>(finger);
+        return true;
+    }
     if (word == "get") {
         out.kind = K::Get;
         if (!needRest("an expression")) return false;

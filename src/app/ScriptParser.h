@@ -13,7 +13,7 @@ namespace fq {
 struct ScriptCommand {
     enum class Kind {
         Scene, Frames, Seconds, Press, Hold, Release, Key, Get, Set, Call, Spawn,
-        Expect, ExpectLog, ExpectNoLog, Log, Screenshot, Quit, Echo,
+        Expect, ExpectLog, ExpectNoLog, Log, Screenshot, Quit, Echo, Touch,
     };
     Kind kind = Kind::Quit;
     int line = 0;
@@ -23,6 +23,8 @@ struct ScriptCommand {
     /// Scene, Press/Hold/Release target, Key name, Spawn template, Screenshot file, log text, Echo text.
     std::string name;
     bool down = false;        // Key
+    std::string phase;        // Touch: down, move or up
+    int finger = 0;           // Touch
     double number = 0;        // Frames, Seconds
     Expression expression;    // Get, Set target, Call target
     std::string value;        // Set: the value operand
@@ -30,7 +32,7 @@ struct ScriptCommand {
     std::string op;           // Expect
     double tolerance = 0;     // Expect
     bool hasPosition = false; // Spawn
-    float x = 0, y = 0;       // Spawn
+    float x = 0, y = 0;       // Spawn, Touch
     std::string spawnName;    // Spawn
 };
 

@@ -157,6 +157,10 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
                                     m_pendingReleases.end());
         return Outcome::Ok;
     }
+    case K::Touch:
+        if (!m_host.ApplyInput({{"touch", c.phase}, {"id", c.finger}, {"x", c.x}, {"y", c.y}}, error))
+            return Outcome::Error;
+        return Outcome::Ok;
     case K::Key:
         if (!m_host.ApplyInput({{"key", c.name}, {"down", c.down}}, error)) return Outcome::Error;
         return Outcome::Ok;

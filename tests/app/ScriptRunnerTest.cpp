@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"spawn Coin x 2", "levels/check.fq:1: spawn needs numbers for X and Y"},
         ParseErrorCase{"screenshot shot.jpg", "levels/check.fq:1: screenshot needs a .png file name"},
         ParseErrorCase{"quit now", "levels/check.fq:1: quit takes no operands"},
-        ParseErrorCase{"press", "levels/check.fq:1: press needs an object name"}));
+        ParseErrorCase{"press", "levels/check.fq:1: press needs an object name"},
+        ParseErrorCase{"touch tap 1 2", "levels/check.fq:1: touch needs down, move or up, then X Y in screen pixels "
+                                        "from the bottom-left, and a finger number (touch down 640 100 0)"},
+        ParseErrorCase{"touch down 1 2 1.5", "levels/check.fq:1: touch needs down, move or up, then X Y in screen "
+                                             "pixels from the bottom-left, and a finger number (touch down 640 100 0)"}));
 
 TEST(ScriptComments, StripOnlyRealComments) {
     EXPECT_EQ(StripComment("# a comment"), "");
@@ -156,6 +160,14 @@ TEST_F(ScriptRunnerTest, PressLastsOneFrameHoldUntilRelease) {
         {{"release", "Canvas/btn_jump"}}, {{"key", "Left Ctrl"}, {"down", true}}};
     EXPECT_EQ(host.events, expected);
     EXPECT_EQ(host.frames, 5);
+}
+
+TEST_F(ScriptRunnerTest, TouchSendsOneFinger) {
+    EXPECT_EQ(Run("touch down 100 200\ntouch move 110.5 200 2\ntouch up 0 0 2"), 0);
+    const std::vector<Json> expected{{{"touch", "down"}, {"id", 0}, {"x", 100}, {"y", 200}},
+                                     {{"touch", "move"}, {"id", 2}, {"x", 110.5}, {"y", 200}},
+                                     {{"touch", "up"}, {"id", 2}, {"x", 0}, {"y", 0}}};
+    EXPECT_EQ(host.events, expected);
 }
 
 TEST_F(ScriptRunnerTest, SecondsRunFramesEvenWhenTheClockIsStopped) {

@@ -1,6 +1,8 @@
 // Applies input events to the input model, the on-screen buttons and the event system.
 #include "platform/input/InputEvents.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -120,6 +122,35 @@ bool InputEvents::Apply(const Json& e, std::string& error) {
             error = "a pointer goes down, move, up or cancel: " + e.dump();
             return false;
         }
+        return true;
+    }
+    if (e.contains("touch")) {
+        const Json& kind = e["touch"];
+        const int id = e.contains("id") && e["id"].is_number_integer() ? e["id"].get<int>() : 0;
+        if (!kind.is_string() || (kind != "down" && kind != "move" && kind != "up") || !IsNumber(e, "x") ||
+            !IsNumber(e, "y") || (e.contains("id") && !e["id"].is_number_integer())) {
+            error = "a touch goes down, move or up at x and y: " + e.dump();
+            return false;
+        }
+        const Vector2 at{e["x"].get<float>(), e["y"].get<float>()};
+        std::vector<Touch> touches = Input::touches();
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+        if (kind == "down") {
+            if (it == touches.end()) it = touches.insert(touches.end(), Touch{id, at, TouchPhase::Began});
+            it->phase = TouchPhase::Began;
+        } else if (it == touches.end()) {
+            error = "touch " + std::to_string(id) + " is not down: " + e.dump();
+            return false;
+        } else if (kind == "move") {
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else {
+            it->phase = TouchPhase::Ended;
+        }
+        it->position = at;
+        Input::SetTouches(std::move(touches));
+        if (kind == "down") EventSystem::PointerDown(id, at, g_screenSize);
+        else if (kind == "move") EventSystem::PointerMove(id, at, g_screenSize);
+        else EventSystem::PointerUp(id, at, g_screenSize);
         return true;
     }
     if (e.contains("touches")) {

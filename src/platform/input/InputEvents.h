@@ -8,6 +8,8 @@
 //   {"press": "Canvas/btn_jump"}, {"release": ...} an on-screen button by object name or path
 //   {"pointer": "down", "id": -1, "x": 640, "y": 100}   a pointer (down, move, up, cancel) in
 //                                                  screen pixels from the bottom-left; -1 is the mouse
+//   {"touch": "down", "id": 0, "x": 640, "y": 100}     one finger (down, move, up): the touch list
+//                                                  and the event system's pointer of that number
 //   {"touches": [[0, 640, 100, "began"], ...]}     the current touches (finger, x, y, phase)
 //   {"mouse": [640, 100, true]}                    the mouse position and left button
 //   {"reset": true}                                lets go of everything (focus lost)

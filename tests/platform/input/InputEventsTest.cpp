@@ -184,6 +184,27 @@ TEST_F(InputEventsTest, PointersTouchesAndMouse) {
     EXPECT_EQ(log->calls.back(), "btn_move_left up");
 }
 
+TEST_F(InputEventsTest, OneFingerFeedsTheTouchListAndTheEventSystem) {
+    Apply({{"touch", "down"}, {"id", 3}, {"x", 850}, {"y", 100}});
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Apply({{"touch", "move"}, {"id", 3}, {"x", 860}, {"y", 100}});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);   // still the frame it began
+    Input::BeginFrame();
+    Apply({{"touch", "move"}, {"id", 3}, {"x", 870}, {"y", 100}});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(870, 100));
+    Apply({{"touch", "up"}, {"id", 3}, {"x", 870}, {"y", 100}});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(log->calls, std::vector<std::string>{"btn_fire click"});
+    Input::BeginFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    std::string error;
+    EXPECT_FALSE(InputEvents::Apply({{"touch", "up"}, {"id", 3}, {"x", 1}, {"y", 1}}, error));
+    EXPECT_EQ(error.rfind("touch 3 is not down", 0), 0u) << error;
+}
+
 TEST_F(InputEventsTest, MalformedEventsAreRefused) {
     for (const char* bad : {R"([1])", R"({"key":"Space"})", R"({"key":"","down":true})", R"({"pad":3,"down":true})",
                             R"({"axis":"Horizontal"})", R"({"padInUse":1})", R"({"press":5})",
