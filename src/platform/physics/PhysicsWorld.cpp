@@ -298,7 +298,7 @@ void PhysicsWorld::SyncBodiesFromTransforms() {
 void PhysicsWorld::Teleport(Rigidbody2D::Impl& b) {
     const Transform& t = b.owner->transform();
     b.syncedVersion = t.Version();
-    if (b.owner->gameObject().parent()) b.depth = BodyDepth(b);   // it may have a new parent
+    b.depth = b.owner->gameObject().parent() ? BodyDepth(b) : 0;   // it may have a new parent
     const Vector3 scale = t.lossyScale();
     if (scale != b.syncedScale) {
         b.syncedScale = scale;
