@@ -70,7 +70,7 @@ TEST_P(JumpHeightTest, RisesAsHighAsTheLevelsAreBuiltFor) {
     EXPECT_NEAR(peak, c.rise, c.tolerance) << c.name;
 }
 
-// levels.md: single 1.6 and double 3.2 with touch; holding Jump on a keyboard about twice that.
+// The level plan's limits: single 1.6 and double 3.2 with touch; holding Jump on a keyboard about twice that.
 INSTANTIATE_TEST_SUITE_P(Limits, JumpHeightTest,
                          ::testing::Values(JumpCase{"touch single", false, false, 1.63f, 0.1f},
                                            JumpCase{"touch double", false, true, 3.26f, 0.15f},
