@@ -38,8 +38,13 @@ bool ClipToContent(const Texture& t, SDL_Rect& src, SDL_FRect& dst) {
     const int cx1 = std::min(src.x + src.w, t.contentX + t.contentW), cy1 = std::min(src.y + src.h, t.contentY + t.contentH);
     if (cx1 <= cx0 || cy1 <= cy0) return false;
     if (cx0 == src.x && cy0 == src.y && cx1 == src.x + src.w && cy1 == src.y + src.h) return true;
+    // Whole-pixel edges: software renderers truncate fractions, which would open one-pixel
+    // gaps between neighbouring pieces (nine-slices, tiles).
     const float kx = dst.w / static_cast<float>(src.w), ky = dst.h / static_cast<float>(src.h);
-    dst = {dst.x + (cx0 - src.x) * kx, dst.y + (cy0 - src.y) * ky, (cx1 - cx0) * kx, (cy1 - cy0) * ky};
+    const float x0 = std::round(dst.x + (cx0 - src.x) * kx), x1 = std::round(dst.x + (cx1 - src.x) * kx);
+    const float y0 = std::round(dst.y + (cy0 - src.y) * ky), y1 = std::round(dst.y + (cy1 - src.y) * ky);
+    if (x1 <= x0 || y1 <= y0) return false;
+    dst = {x0, y0, x1 - x0, y1 - y0};
     src = {cx0, cy0, cx1 - cx0, cy1 - cy0};
     return true;
 }
@@ -74,15 +79,21 @@ Vector2 Renderer::OutputSize() const {
 
 // ---- primitives ----------------------------------------------------------------------------
 
-const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale) {
+const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale) {
     // At the reference size the 2x art is drawn at exactly half, and backgrounds at one steady
     // scale: pre-scaled copies turn each software draw into a plain copy instead of a filtered
     // scale. (A GPU scales for free, so it draws from the originals.)
-    if (m_software)
-        if (const Texture* scaled = m_textures.GetScaled(sprite.sheet, flip, pixelScale)) {
+    if (m_software) {
+        const Texture* scaled = nullptr;
+        if (std::abs(scaleX - scaleY) < 0.004f) scaled = m_textures.GetScaled(sprite.sheet, flip, scaleX);
+        // Stretched one way (the edges of a nine-slice): a copy at a scale that will never be
+        // drawn unscaled is not worth making, but the half-size art is there anyway.
+        else if (std::abs(std::min(scaleX, scaleY) - 0.5f) < 0.004f) scaled = m_textures.GetHalf(sprite.sheet, flip);
+        if (scaled) {
             texelScale = scaled->scale;
             return scaled;
         }
+    }
     texelScale = 1;
     return m_textures.Get(sprite.sheet, flip);
 }
@@ -142,7 +153,7 @@ void Renderer::DrawSprite(const Sprite& sprite, float x, float y, float w, float
     // Unrotated flips use mirrored copies, so the draw stays a plain copy.
     const int flip = rotated ? 0 : (flipX ? TextureCache::k_FlipX : 0) | (flipY ? TextureCache::k_FlipY : 0);
     float ts = 1;
-    const Texture* t = TextureFor(sprite, flip, w / static_cast<float>(sprite.w), ts);
+    const Texture* t = TextureFor(sprite, flip, w / static_cast<float>(sprite.w), h / static_cast<float>(sprite.h), ts);
     if (!t) return DrawPlaceholder(x, y, w, h);
     float tx = sprite.x * ts, ty = sprite.y * ts;
     const float tw = sprite.w * ts, th = sprite.h * ts;
@@ -167,7 +178,7 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, float sx, float sy, float 
                                 float h, Color color) {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || color.a <= 0) return;
     float ts = 1;
-    const Texture* t = TextureFor(sprite, 0, w / sw, ts);
+    const Texture* t = TextureFor(sprite, 0, w / sw, h / sh, ts);
     if (!t) return DrawPlaceholder(x, y, w, h);
     const int x0 = static_cast<int>(std::lround((sprite.x + sx) * ts)), y0 = static_cast<int>(std::lround((sprite.y + sy) * ts));
     const int x1 = static_cast<int>(std::lround((sprite.x + sx + sw) * ts)), y1 = static_cast<int>(std::lround((sprite.y + sy + sh) * ts));
@@ -353,7 +364,8 @@ void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
     auto texture = [&](int flip) {
         if (!loaded[flip]) {
             loaded[flip] = true;
-            textures[flip] = TextureFor(probe, flip, tilePixels / static_cast<float>(map.tileSizePixels), ts);
+            const float scale = tilePixels / static_cast<float>(map.tileSizePixels);
+            textures[flip] = TextureFor(probe, flip, scale, scale, ts);
             if (textures[flip]) Tint(*textures[flip], map.color);
         }
         return textures[flip];

@@ -92,7 +92,9 @@ private:
     void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view);
     void DrawTilemap(const TilemapRenderer& map, const WorldView& view);
     void DrawParticles(const ParticleBurst& burst, const WorldView& view);
-    const Texture* TextureFor(const Sprite& sprite, int flip, float pixelScale, float& texelScale);
+    /// The texture to draw a sprite from at output pixels per sprite pixel `scaleX`, `scaleY`;
+    /// `texelScale` tells its pixels per sprite pixel.
+    const Texture* TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale);
     /// Copies a texture region (already tinted) to the output, skipping transparent margins.
     void Copy(const Texture& t, SDL_Rect src, SDL_FRect dst, Color color);
 

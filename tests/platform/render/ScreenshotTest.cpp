@@ -320,5 +320,54 @@ TEST_F(ScreenshotTest, ASliderShowsItsFillAndHandle) {
     EXPECT_TRUE(Near(shot.At(400, 372), {43, 33, 64}, 40));  // its outline
 }
 
+TEST_F(ScreenshotTest, NineSlicedPanelsHaveNoSeams) {
+    // The game's own panel: its atlas has transparent margins, so its patches get trimmed, and
+    // at these sizes its edges are stretched one way only.
+    AssetDatabase::SetContentRoot(std::string(FQ_SOURCE_DIR) + "/content");
+    AssetDatabase::Instance().Clear();
+    auto sprite = AssetDatabase::Instance().Load<Sprite>("sprite:ui/panel");
+    ASSERT_TRUE(sprite);
+    MakeCamera();
+    GameObject* hud = Engine::Instance().CreateObject("HUD");
+    hud->AddComponent<Canvas>();
+    const float heights[] = {100, 157, 214, 271, 333};
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = Engine::Instance().CreateObject("Panel", nullptr, hud);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->anchoredPosition = {20.0f + i * 250, 100};
+        rt->sizeDelta = {217, heights[i]};
+        auto* image = go->AddComponent<Image>();
+        image->sprite = sprite;
+        image->type = ImageType::Sliced;
+    }
+    // Both ways of drawing: from pre-scaled copies (software) and scaling every draw (as a GPU).
+    const std::string scaledPath = folder.path() + "/scaled.png";
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        {
+            Renderer scaling(sdl, false);
+            scaling.DrawFrame();
+            SDL_RenderFlush(sdl);
+        }
+        ASSERT_EQ(IMG_SavePNG(surface, scaledPath.c_str()), 0);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    for (const std::string& path : {Shot(), scaledPath}) {
+        const Picture shot(path);
+        ASSERT_TRUE(shot);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(path + " " + std::to_string(i));
+            const int top = 720 - 100 - static_cast<int>(heights[i]), bottom = 620, left = 20 + i * 250;
+            for (int y = top + 3; y < bottom - 3; ++y)   // down the middle: every row of patches
+                ASSERT_FALSE(Near(shot.At(left + 108, y), k_Background, 6)) << y;
+            for (int x = left + 3; x < left + 214; ++x)   // across the middle: every column
+                ASSERT_FALSE(Near(shot.At(x, (top + bottom) / 2), k_Background, 6)) << x;
+        }
+    }
+}
+
 } // namespace
 } // namespace fq
