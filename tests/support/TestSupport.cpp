@@ -6,6 +6,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AppPaths.h"
 
@@ -23,6 +24,7 @@ const bool k_DummyDrivers = [] {
 void EngineTest::SetUp() {
     m_previousDataFolder = AppPaths::DataFolderOverride();
     AppPaths::SetDataFolder(dataFolder.path());
+    SceneManager::Reset();
     Engine::Instance().Reset();
     Time::SetTargetFrameRate(30);
     Log::ClearCapture();
@@ -30,6 +32,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    SceneManager::Reset();
     Engine::Instance().Reset();
     AssetDatabase::Instance().Clear();
     AppPaths::SetDataFolder(m_previousDataFolder);
