@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Widgets.h"
 
 namespace fq {
 
@@ -50,8 +51,11 @@ bool SaveScreenshot(const std::string& pngPath, int width, int height) {
         made->renderer = std::make_unique<Renderer>(made->sdl, true);
         target = std::move(made);
     }
+    // A screenshot at another size must not change the layout the game and its pointers use.
+    const Vector2 screen = Canvas::ScreenSize();
     target->renderer->DrawFrame();
     SDL_RenderFlush(target->sdl);
+    Canvas::SetScreenSize(screen);
     if (IMG_SavePNG(target->surface, pngPath.c_str()) != 0) {
         Log::Error("Screenshot " + pngPath + " cannot be written: " + IMG_GetError());
         return false;

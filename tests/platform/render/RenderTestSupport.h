@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/core/Asset.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Widgets.h"
 #include "support/TestSupport.h"
 
 namespace fq::test {
@@ -17,6 +19,8 @@ protected:
         AssetDatabase::SetContentRoot(std::string(FQ_TEST_DIR) + "/platform/render/fixtures");
         AssetDatabase::Instance().Clear();
         InstallRenderLoaders();
+        Canvas::SetScreenSize({1280, 720});
+        Camera::aspect = 16.0f / 9.0f;
     }
     void TearDown() override {
         EngineTest::TearDown();

@@ -201,6 +201,7 @@ TEST_F(ScreenshotTest, WorksWithoutACameraAndAtOtherSizes) {
     EXPECT_EQ(shot.w(), 320);
     EXPECT_TRUE(Near(shot.At(160, 90), {255, 0, 0}));
     EXPECT_FALSE(Near(shot.At(180, 90), {255, 0, 0}));
+    EXPECT_EQ(Canvas::ScreenSize(), Vector2(1280, 720));   // the game's layout is left alone
 }
 
 TEST_F(ScreenshotTest, AnUnwritablePathFailsWithALogLine) {
