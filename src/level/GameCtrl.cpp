@@ -1,6 +1,7 @@
 // The level controller: creation and start steps, the start countdown, the per-frame clock and
 // countdown display, score and bones, and the end of the level scene.
 #include "level/GameCtrl.h"
+#include "level/GameCtrlHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,35 +26,10 @@
 
 namespace fq {
 
+using namespace level_detail;
+
 FQ_REGISTER_COMPONENT(GameCtrl);
 
-namespace {
-
-/// Reads a numeric designer field of a component by name (the bosses' health), without
-/// depending on the component's class.
-bool ReadNumber(Component* c, std::string_view field, float& out) {
-    if (!c) return false;
-    FieldAccess f = FindField(c, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, field);
-    if (!f) return false;
-    const Json v = f.type->toJson(f.ptr);
-    if (!v.is_number()) return false;
-    out = v.get<float>();
-    return true;
-}
-
-void SetActive(const Ref<GameObject>& go, bool active) {
-    if (go) go->SetActive(active);
-}
-
-void SetInteractable(const Ref<Button>& button, bool interactable) {
-    if (button) button->interactable = interactable;
-}
-
-void StopHeldMovement() {
-    if (MobileUICtrl::instance) MobileUICtrl::instance->MobileMoveStop();
-}
-
-} // namespace
 
 void GameCtrl::Describe(Describer& d) {
     d.Field("restartDelay", restartDelay);
@@ -327,76 +303,5 @@ void GameCtrl::ReduceBones(int boneCost) {
 int GameCtrl::GetScore() { return gameData().score; }
 
 // ---- damage and death ----------------------------------------------------------------------
-
-void GameCtrl::UpdateHearts() {
-    if (gameData().health <= 0) {
-        if (currentState == GameState::Loading) return;
-        currentState = GameState::Dead;
-        PlayerDiedAnimation();
-    } else if (currentState != GameState::Loading) {
-        currentState = GameState::Move;
-    }
-}
-
-void GameCtrl::LaterPart(const char* operation) {
-    Log::Info(std::string("GameCtrl.") + operation + " is not built yet");
-}
-
-void GameCtrl::PlayerDamage(int) { LaterPart("PlayerDamage"); }
-Routine GameCtrl::InvinciblePlayer() {
-    LaterPart("InvinciblePlayer");
-    co_return;
-}
-void GameCtrl::RunInvinciblePlayer() { StartRoutine(InvinciblePlayer()); }
-void GameCtrl::PlayerDiedAnimation() { LaterPart("PlayerDiedAnimation"); }
-Routine GameCtrl::PauseBeforeReload(Ref<GameObject>) {
-    LaterPart("PauseBeforeReload");
-    co_return;
-}
-void GameCtrl::RunPauseBeforeReload(Ref<GameObject> who) { StartRoutine(PauseBeforeReload(std::move(who))); }
-void GameCtrl::CheckLives() { LaterPart("CheckLives"); }
-void GameCtrl::RestartLevel() { LaterPart("RestartLevel"); }
-void GameCtrl::GameOverLives() { LaterPart("GameOverLives"); }
-void GameCtrl::GameOverKeys() { LaterPart("GameOverKeys"); }
-void GameCtrl::GameOverTime() { LaterPart("GameOverTime"); }
-void GameCtrl::PlayerDrowned(Ref<GameObject>) { LaterPart("PlayerDrowned"); }
-void GameCtrl::ReduceLife(int) { LaterPart("ReduceLife"); }
-void GameCtrl::ResetCharacterAfterAd() { LaterPart("ResetCharacterAfterAd"); }
-
-// ---- completion ----------------------------------------------------------------------------
-
-void GameCtrl::LevelComplete() {
-    // A second finish contact (or a key after the finish) must not end the level twice.
-    if (currentState == GameState::Win) return;
-    currentState = GameState::Win;
-    SetActive(levelCompleteAnimation, true);
-    StartRoutine(LevelCompleteScreen());
-}
-
-Routine GameCtrl::LevelCompleteScreen() {
-    LaterPart("LevelCompleteScreen");
-    co_return;
-}
-void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
-void GameCtrl::SetStarsAwarded(int, int) { LaterPart("SetStarsAwarded"); }
-void GameCtrl::UnlockLevel(int) { LaterPart("UnlockLevel"); }
-
-// ---- keys, bosses, pause -------------------------------------------------------------------
-
-void GameCtrl::UpdateKeyCount(int) { LaterPart("UpdateKeyCount"); }
-void GameCtrl::ShowSignPlatform() { LaterPart("ShowSignPlatform"); }
-void GameCtrl::BossSettings() { LaterPart("BossSettings"); }
-void GameCtrl::ResetBoss() { LaterPart("ResetBoss"); }
-void GameCtrl::StopCameraFollow() { LaterPart("StopCameraFollow"); }
-void GameCtrl::ActivateEnemySpawner() { LaterPart("ActivateEnemySpawner"); }
-void GameCtrl::DeactivateEnemySpawner() { LaterPart("DeactivateEnemySpawner"); }
-void GameCtrl::ShowLever() { LaterPart("ShowLever"); }
-void GameCtrl::ShowPausePanel() { LaterPart("ShowPausePanel"); }
-void GameCtrl::HidePausePanel() { LaterPart("HidePausePanel"); }
-Routine GameCtrl::SetPause() {
-    LaterPart("SetPause");
-    co_return;
-}
-void GameCtrl::RunSetPause() { StartRoutine(SetPause()); }
 
 } // namespace fq

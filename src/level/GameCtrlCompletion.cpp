@@ -1,0 +1,44 @@
+// The level controller's completion: the finish, the level complete screen, stars and unlocking.
+#include "level/GameCtrl.h"
+#include "level/GameCtrlHelpers.h"
+#include <algorithm>
+#include <cmath>
+#include "analytics/Analytics.h"
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
+#include "data/GameSignal.h"
+#include "data/SaveStore.h"
+#include "level/CheckpointCtrl.h"
+#include "music/MusicPlayer.h"
+#include "player/MobileUICtrl.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Template.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+
+namespace fq {
+
+using namespace level_detail;
+
+void GameCtrl::LevelComplete() {
+    // A second finish contact (or a key after the finish) must not end the level twice.
+    if (currentState == GameState::Win) return;
+    currentState = GameState::Win;
+    SetActive(levelCompleteAnimation, true);
+    StartRoutine(LevelCompleteScreen());
+}
+
+Routine GameCtrl::LevelCompleteScreen() {
+    LaterPart("LevelCompleteScreen");
+    co_return;
+}
+void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
+void GameCtrl::SetStarsAwarded(int, int) { LaterPart("SetStarsAwarded"); }
+void GameCtrl::UnlockLevel(int) { LaterPart("UnlockLevel"); }
+
+} // namespace fq
