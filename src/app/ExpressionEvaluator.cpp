@@ -161,7 +161,7 @@ public:
             const Json count = found.size();
             return Node::OfValue(e.text, [count] { return count; });
         }
-        case Expression::Root::Object: return SelectorRoot(e.selector);
+        case Expression::Root::Object: return SelectorRoot(e.selector, e.path.empty());
         }
         Fail("bad expression " + e.text);
     }
@@ -180,7 +180,7 @@ public:
     Json Read(const Node& n) {
         switch (n.kind) {
         case Node::Kind::Object: return n.object->name;
-        case Node::Kind::Component: return n.object->name;
+        case Node::Kind::Component: return WriteRecordFields(n.component, &DescribeComponent);
         case Node::Kind::Asset: return n.asset->name;
         case Node::Kind::Field: return n.field.type->toJson(n.field.ptr);
         case Node::Kind::Value: return n.get();
@@ -262,10 +262,16 @@ public:
         return "value";
     }
 
-    Node SelectorRoot(const ObjectSelector& sel) {
-        // A registered type name alone: that type's single instance (or first component).
-        if (sel.kind == ObjectSelector::Kind::Name && !sel.quoted && sel.name.find('/') == std::string::npos &&
-            TypeRegistry::Instance().FindComponent(sel.name)) {
+    Node SelectorRoot(const ObjectSelector& sel, bool bare = false) {
+        // A registered type name: that type's single instance (or first component). A bare word
+        // that also names an object means the object, so names compare as written.
+        const bool typeName = sel.kind == ObjectSelector::Kind::Name && !sel.quoted &&
+                              sel.name.find('/') == std::string::npos && TypeRegistry::Instance().FindComponent(sel.name);
+        if (typeName && bare) {
+            EvalFailure ignored;
+            if (GameObject* go = m_evaluator.FindObject(sel, ignored)) return Node::OfObject(go, sel.name);
+        }
+        if (typeName) {
             if (Component* c = FirstComponentOfType(sel.name)) return Node::OfComponent(c, sel.name);
             EvalFailure ignored;
             if (GameObject* go = m_evaluator.FindObject(sel, ignored)) return Node::OfObject(go, sel.name);

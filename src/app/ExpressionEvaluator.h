@@ -20,8 +20,8 @@ struct EvalFailure {
 
 class ExpressionEvaluator {
 public:
-    /// The value of `e` as JSON: objects and components read as the object's name, references
-    /// as the target's name or null, enums as their names, vectors as {"x","y"[,"z"]}.
+    /// The value of `e` as JSON: objects read as their name, components as their described fields,
+    /// references as the target's name or null, enums as their names, vectors as {"x","y"[,"z"]}.
     bool Get(const Expression& e, Json& out, EvalFailure& failure);
     /// Writes `value` where `e` points (fields through their described type, object properties,
     /// enabled flags, the time scale). Setting an object's position moves its body with it at the

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Canvas/btn_jump.parent", "\"Canvas\""}, ReadCase{"Canvas.childCount", "1"},
         // a component of an object, by name or through a path
         ReadCase{"Box/Gadget.label", "\"box\""}, ReadCase{"Box/Widget.size", "9"}, ReadCase{"Box/Gadget.enabled", "true"},
-        ReadCase{"Box.Widget.size", "9"}, ReadCase{"Box/Gadget", "\"Box\""},
+        ReadCase{"Box.Widget.size", "9"}, ReadCase{"Box/Widget", R"({"size":9})"}, ReadCase{"Widget", R"({"size":9})"},
         // tags and types as objects
         ReadCase{"#Player.position.x", "1"}, ReadCase{"#Enemy", "\"EnemyA\""}, ReadCase{"#Enemy[1]", "\"EnemyB\""},
         ReadCase{"#Enemy[1].active", "false"}, ReadCase{"@Widget", "\"Box\""}, ReadCase{"@Gadget[1]", "\"Box\""},
