@@ -2,6 +2,8 @@
 // body→transform sync; plus the records that tie bodies and fixtures to components.
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/Layers.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -124,11 +126,17 @@ void Project(const b2Fixture* f, int child, const b2Transform& xf, b2Vec2 dir, f
 // ---- the world ---------------------------------------------------------------------------
 
 std::uint32_t* PhysicsWorld::LayerMasks() {
-    static std::uint32_t masks[32] = {
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
-        0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    static std::uint32_t masks[32];
+    static const bool initialised = [] {
+        for (auto& m : masks) m = 0xFFFFFFFFu;
+        // The project's table: the "Bounds" layer (camera confiners, level outlines) meets nothing.
+        if (const int bounds = Layers::NameToLayer("Bounds"); bounds >= 0) {
+            masks[bounds] = 0;
+            for (auto& m : masks) m &= ~(1u << bounds);
+        }
+        return true;
+    }();
+    (void)initialised;
     return masks;
 }
 
