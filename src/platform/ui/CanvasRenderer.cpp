@@ -40,11 +40,22 @@ CanvasRenderer::Box CanvasRenderer::ToBox(const glm::vec4& r) const {
     return {r.x * m_scale, m_output.y - (r.y + r.w) * m_scale, r.z * m_scale, r.w * m_scale};
 }
 
-void CanvasRenderer::DrawNode(GameObject& node, const glm::vec4& parentRect, float alpha) {
+void CanvasRenderer::DrawNode(GameObject& node, const glm::vec4& parentRect, float alpha, float textScale) {
     if (!node.activeInHierarchy()) return;
     glm::vec4 rect = parentRect;
     if (const Canvas* c = node.GetComponent<Canvas>()) rect = c->Rect();
-    else if (const RectTransform* rt = node.GetComponent<RectTransform>()) rect = rt->RectIn(parentRect);
+    else if (const RectTransform* rt = node.GetComponent<RectTransform>()) {
+        rect = rt->RectIn(parentRect);
+        // A scaled element (the countdown's pop) grows and shrinks about its pivot.
+        const Vector3 s = node.transform().localScale();
+        if (s.x != 1 || s.y != 1) {
+            if (s.x == 0 || s.y == 0) return;
+            const float px = rect.x + rect.z * rt->pivot.x, py = rect.y + rect.w * rt->pivot.y;
+            const float w = rect.z * std::abs(s.x), h = rect.w * std::abs(s.y);
+            rect = {px - w * rt->pivot.x, py - h * rt->pivot.y, w, h};
+            textScale *= std::abs(s.y);
+        }
+    }
     for (const CanvasGroup* g : node.GetComponents<CanvasGroup>())
         if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     if (alpha <= 0.002f) return;   // an invisible group hides its whole subtree
@@ -56,9 +67,8 @@ void CanvasRenderer::DrawNode(GameObject& node, const glm::vec4& parentRect, flo
     } else if (const Image* image = node.GetComponent<Image>(); image && image->enabled()) {
         DrawImage(*image, box, alpha);
     }
-    if (const Text* text = node.GetComponent<Text>(); text && text->enabled()) DrawText(*text, box, alpha);
-    // Copy: drawing never changes the hierarchy, but a child list is cheap to guard.
-    for (GameObject* child : node.children()) DrawNode(*child, rect, alpha);
+    if (const Text* text = node.GetComponent<Text>(); text && text->enabled()) DrawText(*text, box, alpha, textScale);
+    for (GameObject* child : node.children()) DrawNode(*child, rect, alpha, textScale);
 }
 
 void CanvasRenderer::DrawImage(const Image& image, const Box& boxIn, float alpha) {
@@ -146,9 +156,9 @@ void CanvasRenderer::DrawSlider(const Slider& slider, const Box& box, float alph
     }
 }
 
-void CanvasRenderer::DrawText(const Text& text, const Box& box, float alpha) {
-    if (text.text.empty()) return;
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * m_scale)));
+void CanvasRenderer::DrawText(const Text& text, const Box& box, float alpha, float textScale) {
+    if (text.text.empty() || textScale <= 0.01f) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * m_scale * textScale)));
     Color opaque = text.color;
     opaque.a = 1;
     const auto align = text.alignment == TextAlignment::Left    ? TextCache::Align::Left

@@ -20,10 +20,10 @@ private:
     struct Box {
         float x, y, w, h;   // output pixels, top-left origin
     };
-    void DrawNode(GameObject& node, const glm::vec4& parentRect, float alpha);
+    void DrawNode(GameObject& node, const glm::vec4& parentRect, float alpha, float textScale = 1);
     void DrawImage(const Image& image, const Box& box, float alpha);
     void DrawSlider(const Slider& slider, const Box& box, float alpha);
-    void DrawText(const Text& text, const Box& box, float alpha);
+    void DrawText(const Text& text, const Box& box, float alpha, float textScale = 1);
     Box ToBox(const glm::vec4& canvasRect) const;
     Renderer& m_renderer;
     Vector2 m_output;
