@@ -1,0 +1,47 @@
+// The simple mover: constant speed, reversing on every collision that is not with the player.
+#include "enemies/SimpleMovement.h"
+
+#include "level/GameCtrl.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace fq {
+
+FQ_REGISTER_COMPONENT(SimpleMovement);
+
+void SimpleMovement::Describe(Describer& d) {
+    Enemy::Describe(d);
+    d.Field("rb", rb);
+}
+
+void SimpleMovement::OnStart() {
+    rb = GetComponent<Rigidbody2D>();
+    // The sprite may sit on a child (art drawn facing the other way is mirrored there).
+    SpriteRenderer* own = GetComponent<SpriteRenderer>();
+    SetFirstRenderer(own ? own : gameObject().GetComponentInChildren<SpriteRenderer>());
+    SetFacing();
+}
+
+void SimpleMovement::SetFacing() {
+    SpriteRenderer* r = FirstRenderer();
+    if (!r) return;
+    if (moveSpeed > 0) r->flipX = true;
+    else if (moveSpeed < 0) r->flipX = false;
+}
+
+void SimpleMovement::OnFrame() {
+    if (!GameCtrl::instance) return;
+    const GameState s = GameCtrl::instance->currentState;
+    if (s != GameState::Move && s != GameState::Hurt) return;
+    currentState = EnemyState::walk;
+    if (rb) rb->SetVelocity({moveSpeed, rb->velocity().y});
+}
+
+void SimpleMovement::OnCollisionBegin(const Collision& collision) {
+    if (collision.gameObject && collision.gameObject->CompareTag("Player")) return;
+    moveSpeed = -moveSpeed;
+    SetFacing();
+}
+
+} // namespace fq

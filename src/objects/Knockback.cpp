@@ -1,0 +1,41 @@
+// The knockback zone: an impulse away from its centre that grows with the distance.
+#include "objects/Knockback.h"
+
+#include "enemies/Enemy.h"
+#include "level/GameCtrl.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Physics2D.h"
+
+namespace fq {
+
+FQ_REGISTER_COMPONENT(Knockback);
+
+void Knockback::Describe(Describer& d) {
+    d.Field("thrust", thrust);
+    d.Field("knockTime", knockTime);
+    d.Field("damage", damage);
+}
+
+void Knockback::OnTriggerBegin(Collider2D& other) {
+    GameObject& go = other.gameObject();
+    const bool isEnemy = go.CompareTag("Enemy");
+    // The player is pushed only while playing: a push that sets Hurt during the countdown, behind
+    // a panel or in the death sequence would start hits and deaths there.
+    const bool isPlayer =
+        go.CompareTag("Player") && GameCtrl::instance && GameCtrl::instance->currentState == GameState::Move;
+    if (!isEnemy && !isPlayer) return;
+    Rigidbody2D* body = go.GetComponent<Rigidbody2D>();
+    if (!body) return;
+    const Vector3 away = body->transform().position() - transform().position();
+    body->AddForce(Vector2{away.x, away.y} * thrust, ForceMode::Impulse);
+    if (isEnemy) {
+        if (Enemy* enemy = go.GetComponent<Enemy>()) {
+            enemy->currentState = EnemyState::stagger;
+            enemy->Knock(Ref<Rigidbody2D>(body), knockTime, damage);
+        }
+    } else {
+        GameCtrl::instance->currentState = GameState::Hurt;
+    }
+}
+
+} // namespace fq
