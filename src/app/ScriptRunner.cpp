@@ -218,9 +218,12 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
         if (!CompareJson(a, c.op, b, c.tolerance, held, why)) held = false;
         if (held) return Outcome::Ok;
         ++m_failures;
-        m_out << Where(c.line) << ": expect failed: " << c.text << " (" << c.operands[0] << " = " << FormatJson(a)
-              << ", " << c.operands[1] << " = " << FormatJson(b) << (why.empty() ? "" : "; " + why) << ")"
-              << std::endl;
+        // A literal operand is shown once; an expression with the value it had.
+        auto shown = [](const std::string& text, const Json& value) {
+            return ParseJsonValue(text) ? FormatJson(value) : text + " = " + FormatJson(value);
+        };
+        m_out << Where(c.line) << ": expect failed: " << c.text << " (" << shown(c.operands[0], a) << ", "
+              << shown(c.operands[1], b) << (why.empty() ? "" : "; " + why) << ")" << std::endl;
         return Outcome::Failed;
     }
     case K::ExpectLog:

@@ -110,9 +110,9 @@ TEST_F(ScriptRunnerTest, ExpectationsDecideTheExitCodeAndTheRunGoesOn) {
     EXPECT_EQ(Output(), "");
     EXPECT_EQ(Run("expect Gadget.count == 8\nget Gadget.count\nexpect Gadget.count < 3", "fail.fq"),
               ScriptRunner::k_ExpectationFailed);
-    EXPECT_EQ(Output(), "fail.fq:1: expect failed: expect Gadget.count == 8 (Gadget.count = 7, 8 = 8)\n"
+    EXPECT_EQ(Output(), "fail.fq:1: expect failed: expect Gadget.count == 8 (Gadget.count = 7, 8)\n"
                         "Gadget.count = 7\n"
-                        "fail.fq:3: expect failed: expect Gadget.count < 3 (Gadget.count = 7, 3 = 3)\n");
+                        "fail.fq:3: expect failed: expect Gadget.count < 3 (Gadget.count = 7, 3)\n");
     EXPECT_EQ(runner.expectations(), 6);
     EXPECT_EQ(runner.failures(), 2);
 }
