@@ -14,9 +14,9 @@
 namespace fq {
 namespace {
 
-class ReplayFileTest : public test::EngineTest {};
+class ReplayFormatTest : public test::EngineTest {};
 
-TEST_F(ReplayFileTest, WhatIsWrittenReadsBack) {
+TEST_F(ReplayFormatTest, WhatIsWrittenReadsBack) {
     test::TempFolder folder;
     const std::string path = folder.path() + "/run.replay";
     ReplayWriter writer;
@@ -54,7 +54,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBack) {
     EXPECT_EQ(file.endChecksum, StateChecksum::ToText(StateChecksum::Compute()));
 }
 
-TEST_F(ReplayFileTest, ChecksumsFollowTheState) {
+TEST_F(ReplayFormatTest, ChecksumsFollowTheState) {
     GameObject* dog = Engine::Instance().CreateObject("Dog");
     const std::uint64_t before = StateChecksum::Compute();
     EXPECT_EQ(StateChecksum::Compute(), before);
@@ -70,7 +70,7 @@ TEST_F(ReplayFileTest, ChecksumsFollowTheState) {
         << StateChecksum::Describe();
 }
 
-TEST_F(ReplayFileTest, ActionsAfterTheLastFrameLeaveTheEndWithoutChecksum) {
+TEST_F(ReplayFormatTest, ActionsAfterTheLastFrameLeaveTheEndWithoutChecksum) {
     test::TempFolder folder;
     const std::string path = folder.path() + "/cut.replay";
     ReplayWriter writer;
@@ -89,9 +89,9 @@ struct BadFileCase {
     const char* error;
 };
 
-class ReplayFileRefusalTest : public ::testing::TestWithParam<BadFileCase> {};
+class ReplayFormatRefusalTest : public ::testing::TestWithParam<BadFileCase> {};
 
-TEST_P(ReplayFileRefusalTest, NamesTheLine) {
+TEST_P(ReplayFormatRefusalTest, NamesTheLine) {
     ReplayFile file;
     std::string error;
     EXPECT_FALSE(file.Parse(GetParam().text, "r.replay", error));
@@ -101,7 +101,7 @@ TEST_P(ReplayFileRefusalTest, NamesTheLine) {
 #define FQ_HEADER "{\"replay\":1,\"seed\":1,\"scene\":\"Boot\"}\n"
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ReplayFileRefusalTest,
+    Lines, ReplayFormatRefusalTest,
     ::testing::Values(
         BadFileCase{"", "r.replay:1: empty replay file"},
         BadFileCase{"# only a comment\n", "r.replay:1: empty replay file"},
