@@ -190,9 +190,9 @@ public:
 
     void Write(const Node& n, const Json& value) {
         switch (n.kind) {
-        case Node::Kind::Object:
-        case Node::Kind::Component:
-        case Node::Kind::Asset: Fail(n.where + " is an object, not a value: set one of its members");
+        case Node::Kind::Object: Fail(n.where + " is an object, not a value: set one of its members");
+        case Node::Kind::Component: WriteFields(n.component, &DescribeComponent, value, n.where); return;
+        case Node::Kind::Asset: WriteFields(n.asset, &DescribeAsset, value, n.where); return;
         case Node::Kind::Value:
             if (!n.set) Fail(n.where + " cannot be set");
             n.set(value);
@@ -228,6 +228,21 @@ public:
             Restore(f);
             Fail(where + ": " + problem);
         }
+    }
+
+    /// Some described fields of a component or asset from a JSON object, all or none.
+    void WriteFields(void* self, void (*describe)(void*, Describer&), const Json& value, const std::string& where) {
+        if (!value.is_object()) Fail(where + ": expected an object of fields, got " + FormatJson(value));
+        const Json before = WriteRecordFields(self, describe);
+        m_context.problems.clear();
+        ReadRecordFields(self, describe, value, m_context, where);
+        if (m_context.problems.empty()) return;
+        const std::string problem = m_context.problems.front();
+        struct Quiet : LoadContext {
+            void Report(const std::string&) override {}
+        } quiet;
+        ReadRecordFields(self, describe, before, quiet, where);
+        Fail(problem);
     }
 
     /// Writes back the value saved by Snapshot.

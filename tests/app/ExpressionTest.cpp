@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Player.position.x", "-2", "-2"}, WriteCase{"Player.rotation", "90", "90"},
         WriteCase{"Player.scale", "[2,2,1]", R"({"x":2,"y":2,"z":1})"}, WriteCase{"Player.active", "false", "false"},
         WriteCase{"Player.tag", "\"Hero\"", "\"Hero\""}, WriteCase{"Player.layer", "5", "5"},
-        WriteCase{"time.scale", "0", "0"}, WriteCase{"asset:values/test.note", "\"used\"", "\"used\""}));
+        WriteCase{"time.scale", "0", "0"}, WriteCase{"Box/Widget", R"({"size":4})", R"({"size":4})"},
+        WriteCase{"asset:values/test", R"({"amount":1})", R"("values/test")"}, WriteCase{"asset:values/test.note", "\"used\"", "\"used\""}));
 
 struct BadWriteCase {
     const char* target;
@@ -221,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWriteCase{"Player.position", "5", "expected a vector"},
                       BadWriteCase{"Player.active", "1", "expected true or false"},
                       BadWriteCase{"time.frame", "3", "cannot be set"},
-                      BadWriteCase{"Player", "\"x\"", "is an object, not a value"}));
+                      BadWriteCase{"Player", "\"x\"", "is an object, not a value"},
+                      BadWriteCase{"Box/Widget", "3", "expected an object of fields"},
+                      BadWriteCase{"Box/Widget", R"({"size":"big"})", "Box/Widget.size: wrong value type"},
+                      BadWriteCase{"Box/Widget", R"({"colour":1})", "Box/Widget: unknown field colour"}));
 
 TEST_F(ScriptTest, SettingPositionMovesTheObjectInWorldSpace) {
     GameObject* child = Engine::Instance().CreateObject("Child", nullptr, player);
