@@ -119,6 +119,10 @@ private:
     Routine WaitToStart();
     Routine InvinciblePlayer();
     void UpdateHearts();
+    /// Raises the health signal; without one, starts the death itself when health is gone.
+    void RaiseHealthSignal();
+    /// The steps shared by the three game-over panels.
+    void OpenGameOverPanel(const Ref<GameObject>& panel, const char* what);
     Routine PauseBeforeReload(Ref<GameObject> player);
     void CheckLives();
     void RestartLevel();

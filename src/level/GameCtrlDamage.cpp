@@ -1,59 +1,271 @@
-// The level controller's handling of harm: damage, death, respawn and the game-over panels.
+// The level controller's handling of harm: damage with its blinking invincibility, the death
+// sequence, the choice between a respawn and a game-over panel, and the restart after a reward.
 #include "level/GameCtrl.h"
 #include "level/GameCtrlHelpers.h"
+
 #include <algorithm>
-#include <cmath>
+
 #include "analytics/Analytics.h"
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "data/GameSignal.h"
-#include "data/SaveStore.h"
 #include "level/CheckpointCtrl.h"
-#include "music/MusicPlayer.h"
-#include "player/MobileUICtrl.h"
-#include "platform/audio/Audio.h"
-#include "platform/content/Template.h"
+#include "objects/AudioCtrl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Time.h"
-#include "platform/core/TypeRegistry.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "player/PlayerCtrl.h"
 
 namespace fq {
 
 using namespace level_detail;
 
+namespace {
+
+constexpr float k_BlinkSeconds = 0.3f;
+constexpr float k_DeathTilt = 45.0f;
+constexpr Vector2 k_DeathForce{100, 400};
+constexpr float k_RespawnBonusSeconds = 10.0f;
+constexpr int k_LivesAfterReward = 3;
+
+void SetParallaxEnabled(bool enabled) {
+    for (GameObject* go : Engine::Instance().FindGameObjectsWithTag("Parallax"))
+        for (const auto& c : go->components())
+            if (c->IsA("Parallax") || c->IsA("ParallaxLayer")) c->SetEnabled(enabled);
+}
+
+/// Colliders on the player and its children back on, rotation upright, every direct child active.
+void RestorePlayer(GameObject& player) {
+    if (auto* ctrl = player.GetComponent<PlayerCtrl>()) ctrl->SetEnabled(true);
+    player.transform().SetRotation(Quaternion{1, 0, 0, 0});
+    for (Collider2D* c : player.GetComponents<Collider2D>()) c->SetEnabled(true);
+    for (GameObject* child : player.children()) child->SetActive(true);
+}
+
+} // namespace
+
+// ---- damage --------------------------------------------------------------------------------
+
+void GameCtrl::PlayerDamage(int damage) {
+    if (currentState != GameState::Hurt) return;
+    // A bump while blinking must not stop a held run, so invincibility is tested first.
+    if (invincible) return;
+    StopHeldMovement();
+    gameData().health -= damage;
+    RaiseHealthSignal();
+    if (currentState != GameState::Loading) StartRoutine(InvinciblePlayer());
+}
+
+void GameCtrl::RaiseHealthSignal() {
+    if (playerhealthSignal) {
+        playerhealthSignal->Raise();
+        return;
+    }
+    // Without the heart row's signal the death still has to start when health is gone.
+    if (gameData().health > 0) return;
+    Log::Warning("GameCtrl: no health signal set; the death starts without the heart row");
+    if (currentState == GameState::Loading || currentState == GameState::Win) return;
+    currentState = GameState::Dead;
+    PlayerDiedAnimation();
+    ReduceLife(1);
+}
+
+Routine GameCtrl::InvinciblePlayer() {
+    invincible = true;
+    SpriteRenderer* sprite = player ? player->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
+    Ref<SpriteRenderer> sr(sprite);
+    // The counter counts blinks: each is 0.6 s of game time.
+    for (int i = 0; i < invicibleDelay; ++i) {
+        if (sr) sr->color = Color{1, 1, 0, 1};
+        co_await Seconds(k_BlinkSeconds);
+        if (sr) sr->color = Color{1, 1, 1, 1};
+        co_await Seconds(k_BlinkSeconds);
+    }
+    if (currentState != GameState::Loading) invincible = false;
+}
+
+void GameCtrl::RunInvinciblePlayer() { StartRoutine(InvinciblePlayer()); }
+
 void GameCtrl::UpdateHearts() {
     if (gameData().health <= 0) {
-        if (currentState == GameState::Loading) return;
+        if (currentState == GameState::Loading || currentState == GameState::Win) return;
         currentState = GameState::Dead;
         PlayerDiedAnimation();
-    } else if (currentState != GameState::Loading) {
+    } else if (currentState != GameState::Loading && currentState != GameState::Win) {
         currentState = GameState::Move;
     }
 }
 
-void GameCtrl::PlayerDamage(int) { LaterPart("PlayerDamage"); }
-Routine GameCtrl::InvinciblePlayer() {
-    LaterPart("InvinciblePlayer");
-    co_return;
+// ---- death ---------------------------------------------------------------------------------
+
+void GameCtrl::PlayerDiedAnimation() {
+    if (currentState != GameState::Dead) return;
+    invincible = false;
+    currentState = GameState::Loading;
+
+    GameObject* who = player.Get();
+    if (AudioCtrl::instance) AudioCtrl::instance->PlayerDied(who ? who->transform().position() : Vector3{0, 0, 0});
+    SetInteractable(ui.pauseButton, false);
+    // A held move button must not carry into the respawn countdown.
+    StopHeldMovement();
+    SetActive(ui.panelMobileUI, false);
+
+    if (who) {
+        PlayerCtrl* ctrl = who->GetComponent<PlayerCtrl>();
+        const bool facingLeft = ctrl && ctrl->sr && ctrl->sr->flipX;
+        who->transform().SetRotation(RotationZ(facingLeft ? -k_DeathTilt : k_DeathTilt));
+        Rigidbody2D* body = who->GetComponent<Rigidbody2D>();
+        if (body) {
+            body->SetVelocity({0, 0});
+            body->AddForce(facingLeft ? k_DeathForce : Vector2{-k_DeathForce.x, k_DeathForce.y}, ForceMode::Force);
+        }
+        if (ctrl) {
+            if (ctrl->magnetArea) ctrl->magnetArea->SetActive(false);
+            if (ctrl->triggerCollider) ctrl->triggerCollider->SetEnabled(false);
+            ctrl->knockbackCount = 0;
+        }
+        // The force added above still acts at the next physics step.
+        if (body) body->SetVelocity({0, 0});
+    } else {
+        Log::Warning("GameCtrl: the death sequence has no player");
+    }
+    if (mainCam) mainCam->follow.Reset();
+    SetParallaxEnabled(false);
+
+    if (gameData().lives != 0) StartRoutine(PauseBeforeReload(player));
+    else CheckLives();
 }
-void GameCtrl::RunInvinciblePlayer() { StartRoutine(InvinciblePlayer()); }
-void GameCtrl::PlayerDiedAnimation() { LaterPart("PlayerDiedAnimation"); }
-Routine GameCtrl::PauseBeforeReload(Ref<GameObject>) {
-    LaterPart("PauseBeforeReload");
-    co_return;
+
+Routine GameCtrl::PauseBeforeReload(Ref<GameObject> who) {
+    if (currentState != GameState::Loading) co_return;
+    co_await Seconds(restartDelay);
+    if (who) RestorePlayer(*who);
+    CheckLives();
 }
+
 void GameCtrl::RunPauseBeforeReload(Ref<GameObject> who) { StartRoutine(PauseBeforeReload(std::move(who))); }
-void GameCtrl::CheckLives() { LaterPart("CheckLives"); }
-void GameCtrl::RestartLevel() { LaterPart("RestartLevel"); }
-void GameCtrl::GameOverLives() { LaterPart("GameOverLives"); }
-void GameCtrl::GameOverKeys() { LaterPart("GameOverKeys"); }
-void GameCtrl::GameOverTime() { LaterPart("GameOverTime"); }
-void GameCtrl::PlayerDrowned(Ref<GameObject>) { LaterPart("PlayerDrowned"); }
-void GameCtrl::ReduceLife(int) { LaterPart("ReduceLife"); }
-void GameCtrl::ResetCharacterAfterAd() { LaterPart("ResetCharacterAfterAd"); }
+
+void GameCtrl::CheckLives() {
+    GameData& g = gameData();
+    if (timeLeft <= 0 && g.health == 0) {
+        Log::Info("no lives and time left");
+        ui.GOTime = true;
+        Invoke("GameOverTime", restartDelay);
+    } else if (g.lives > 0) {
+        if (BossTriggered && bossType != BossType::NoBoss) ResetBoss();
+        Invoke("RestartLevel", restartDelay);
+    } else {
+        ui.GOLives = true;
+        Invoke("GameOverLives", restartDelay);
+    }
+}
+
+void GameCtrl::RestartLevel() {
+    Analytics::LogEvent("Player_Died", Analytics::Parameters{{"Level_Name", thisScene.name}, {"Enemy_Name", enemyName}});
+    Analytics::CustomEvent("Player_Died", {{"Level_Name", thisScene.name}, {"Enemy_Name", enemyName}});
+
+    if (checkpointCtrl) checkpointCtrl->LastCheckPoint();
+    SetActive(player, true);
+    RefreshUI();
+    timeLeft += k_RespawnBonusSeconds;
+    if (mainCam) mainCam->follow = player;
+    SetParallaxEnabled(true);
+
+    gameData().health = maxHealth;
+    RaiseHealthSignal();
+
+    StartRoutine(WaitToStart());
+    if (mainCam) mainCam->SetEnabled(true);
+    if (bossCamera) bossCamera->SetEnabled(false);
+}
+
+void GameCtrl::PlayerDrowned(Ref<GameObject>) {
+    StopHeldMovement();
+    Analytics::LogEvent("Player_Drowned", "Level_Name", thisScene.name);
+    Analytics::CustomEvent("Player_Drowned", {{"Level_Name", thisScene.name}});
+    UpdateHearts();
+    // The hearts show the empty row; the death already runs, so the heart row takes no life.
+    if (currentState == GameState::Loading && playerhealthSignal) playerhealthSignal->Raise();
+}
+
+void GameCtrl::ReduceLife(int lifeCost) {
+    GameData& g = gameData();
+    // A saved record never holds negative lives.
+    g.lives = std::max(0, g.lives - lifeCost);
+}
+
+// ---- game over -----------------------------------------------------------------------------
+
+void GameCtrl::OpenGameOverPanel(const Ref<GameObject>& panel, const char* what) {
+    if (panel && panel->activeSelf()) return;
+    if (!panel) Log::Warning(std::string("GameCtrl: there is no game-over panel for ") + what);
+    SetInteractable(ui.pauseButton, false);
+    SetActive(panel, true);
+    timerOn = false;
+    // Nothing may hurt the player behind an open panel.
+    currentState = GameState::Loading;
+    if (ui.panelMobileUI && ui.panelMobileUI->activeSelf()) {
+        StopHeldMovement();
+        ui.panelMobileUI->SetActive(false);
+    }
+    if (DataCtrl* store = DataCtrl::Instance()) store->Save();
+}
+
+void GameCtrl::GameOverLives() {
+    if (ui.panelGOLives && ui.panelGOLives->activeSelf()) return;
+    OpenGameOverPanel(ui.panelGOLives, "lives");
+    Analytics::LogEvent("Game_Over", "Level_Name", thisScene.name);
+    Analytics::CustomEvent("Game_Over", {{"Level_Name", thisScene.name}});
+}
+
+void GameCtrl::GameOverKeys() { OpenGameOverPanel(ui.panelGOKeys, "keys"); }
+
+void GameCtrl::GameOverTime() {
+    if (ui.panelGOTime && ui.panelGOTime->activeSelf()) return;
+    OpenGameOverPanel(ui.panelGOTime, "time");
+    Analytics::LogEvent("Ran_out_of_time", "Level_Name", thisScene.name);
+}
+
+void GameCtrl::ResetCharacterAfterAd() {
+    GameData& g = gameData();
+    if (checkpointCtrl) checkpointCtrl->StartCheckPoint();
+    StopHeldMovement();
+    SetActive(player, true);
+
+    // Lives bought above three are kept.
+    g.lives = std::max(g.lives, k_LivesAfterReward);
+    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
+    g.health = maxHealth;
+    RaiseHealthSignal();
+
+    if (player) {
+        RestorePlayer(*player);
+        if (auto* body = player->GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
+    }
+
+    isPaused = false;
+    SetActive(ui.panelMobileUI, true);
+    SetInteractable(ui.pauseButton, true);
+    SetTimeScale();
+    SetPanelsFalse();
+    SetActive(ui.panelGOTime, false);
+
+    if (signPlatform) ShowSignPlatform();
+    ResetBoss();
+    if (mainCam) mainCam->SetEnabled(true);
+    if (bossCamera) bossCamera->SetEnabled(false);
+    StartRoutine(WaitToStart());
+    if (mainCam) mainCam->follow = player;
+    SetParallaxEnabled(true);
+
+    if (DataCtrl* store = DataCtrl::Instance()) store->Save();
+    if (thisScene.buildIndex >= 0) SceneManager::LoadScene(thisScene.buildIndex);
+    else if (!thisScene.name.empty()) SceneManager::LoadScene(thisScene.name);
+    else Log::Warning("GameCtrl: the level scene is unknown; it is not reloaded");
+}
 
 } // namespace fq

@@ -8,7 +8,11 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "level/GameCtrl.h"
+#include "enemies/Enemy.h"
 #include "objects/AudioCtrl.h"
+#include "objects/GFXCtrl.h"
+#include "platform/content/Instantiate.h"
+#include "player/PlayerBulletCtrl.h"
 #include "platform/content/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -27,6 +31,29 @@ FQ_REGISTER_COMPONENT(PlayerCtrl);
 namespace {
 /// Vertical speed (units per second) above which the player counts as moving up past a surface.
 constexpr float k_RisingSpeed = 0.05f;
+
+bool ReadDescribed(Component* c, std::string_view field, Json& out) {
+    if (!c) return false;
+    FieldAccess f = FindField(c, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, field);
+    if (!f) return false;
+    out = f.type->toJson(f.ptr);
+    return true;
+}
+
+/// A designer value of a component known only by its type name (the enemy projectile, the orc).
+bool ReadDescribedNumber(Component* c, std::string_view field, float& out) {
+    Json v;
+    if (!ReadDescribed(c, field, v) || !v.is_number()) return false;
+    out = v.get<float>();
+    return true;
+}
+
+bool ReadDescribedBool(Component* c, std::string_view field, bool& out) {
+    Json v;
+    if (!ReadDescribed(c, field, v) || !v.is_boolean()) return false;
+    out = v.get<bool>();
+    return true;
+}
 
 float VerticalSpeedOf(const GameObject& go) {
     if (auto* c = go.GetComponent<Collider2D>())
@@ -107,6 +134,9 @@ void PlayerCtrl::OnStart() {
     if (!anim) anim = gameObject().GetComponentInChildren<Animator>(true);
     if (!sr) sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
     if (sr && GameCtrl::instance) sr->flipX = GameCtrl::instance->moveLeft;
+    if (!triggerCollider)
+        for (Collider2D* c : gameObject().GetComponents<Collider2D>())
+            if (!triggerCollider) triggerCollider = c;
 }
 
 GameState PlayerCtrl::LevelState() const {
@@ -294,16 +324,19 @@ void PlayerCtrl::SpringJump(Ref<GameObject> springGO) {
 void PlayerCtrl::OnCollisionBegin(const Collision& collision) {
     if (!collision.gameObject) return;
     const GameObject& other = *collision.gameObject;
+    // Hits land on the body; the sensors' contacts are theirs.
+    if (collision.otherCollider && collision.otherCollider->isTrigger) return;
     if (other.CompareTag("Ground")) {
         // Only ground under the feet lands the dog; a wall or a ceiling of ground tiles does not.
         bool below = collision.contacts.empty();
         for (const ContactPoint2D& p : collision.contacts)
             if (p.normal.y > 0.5f) below = true;
-        if (!below) return;
-        isJumping = false;
-        isGrounded = true;
-        OnSpring = false;
-        isFalling = false;
+        if (below) {
+            isJumping = false;
+            isGrounded = true;
+            OnSpring = false;
+            isFalling = false;
+        }
     } else if (other.CompareTag("Spring")) {
         isJumping = false;
         isGrounded = false;
@@ -314,6 +347,9 @@ void PlayerCtrl::OnCollisionBegin(const Collision& collision) {
         for (const ContactPoint2D& p : collision.contacts)
             if (p.normal.y > 0.5f) OnSpring = false;
     }
+    if (other.CompareTag("Enemy")) HitByEnemy(*collision.gameObject);
+    else if (other.CompareTag("EnemyBullet")) HitByEnemyBullet(*collision.gameObject);
+    else if (other.CompareTag("Boss")) HitByBoss(*collision.gameObject);
 }
 
 // ---- the on-screen controls ----------------------------------------------------------------
@@ -344,7 +380,125 @@ Routine PlayerCtrl::Shoot() {
 
 void PlayerCtrl::RunShoot() { StartRoutine(Shoot()); }
 
-void PlayerCtrl::FireBullets() { Log::Info("PlayerCtrl.FireBullets is not built yet"); }
+void PlayerCtrl::FireBullets() {
+    DataCtrl* store = DataCtrl::Instance();
+    if (!store || !canFire) return;
+    GameData& g = store->gameData();
+    const bool facingLeft = sr && sr->flipX;
+    const std::shared_ptr<Template>& bullet = facingLeft ? leftBullet : rightBullet;
+    const Ref<GameObject>& spawnPos = facingLeft ? leftBulletSpawnPos : rightBulletSpawnPos;
+    if (!bullet) {
+        Log::Warning("PlayerCtrl: no bone template to throw");
+        return;
+    }
+    // Unlimited bones throw with an empty stock too (else a boss level can become unwinnable);
+    // counted bones need enough stock for the bone's cost.
+    const Vector3 at = spawnPos ? spawnPos->transform().position() : transform().position();
+    if (!g.UnlimitedBones && g.bones <= 0) return;
+    GameObject* bone = Instantiate(*bullet, at);
+    if (!bone) return;
+    auto* bc = bone->GetComponent<PlayerBulletCtrl>();
+    const int cost = bc ? bc->boneCost : 1;
+    if (!g.UnlimitedBones && g.bones < cost) {
+        Engine::Instance().Destroy(bone);
+        return;
+    }
+    if (GameCtrl::instance) GameCtrl::instance->ReduceBones(cost);
+    else if (!g.UnlimitedBones) g.bones -= cost;
+    if (reduceAmmo) reduceAmmo->Raise();
+    if (GameCtrl::instance) GameCtrl::instance->RefreshUI();
+    if (AudioCtrl::instance) AudioCtrl::instance->FireBullets(transform().position());
+}
+
+bool PlayerCtrl::CanBeHurt() {
+    if (!GameCtrl::instance) return false;
+    const GameState s = GameCtrl::instance->currentState;
+    return !GameCtrl::instance->invincible && s != GameState::Loading && s != GameState::Win;
+}
+
+void PlayerCtrl::StartKnockback() {
+    if (!GameCtrl::instance || GameCtrl::instance->currentState == GameState::Loading) return;
+    knockbackCount = knockbackLength;
+    PlayerKnock();
+}
+
+void PlayerCtrl::HitByEnemy(GameObject& other) {
+    Enemy* enemy = other.GetComponent<Enemy>();
+    if (!GameCtrl::instance) return;
+    GameCtrl& level = *GameCtrl::instance;
+    if (enemy) level.enemyName = enemy->enemyName;
+    const bool alive = !enemy || enemy->currentState != EnemyState::dead;
+    if (!alive) return;
+    if (CanBeHurt()) {
+        level.currentState = GameState::Hurt;
+        level.PlayerDamage(enemy ? enemy->damage : 1);
+        StartKnockback();
+    } else if (level.currentState == GameState::Hurt && knockbackCount <= 0) {
+        // The enemy's side of this same contact dealt the hit first; the push still belongs to it.
+        StartKnockback();
+    }
+}
+
+void PlayerCtrl::HitByEnemyBullet(GameObject& other) {
+    if (!CanBeHurt()) return;
+    float damage = 1;
+    Component* bullet = other.GetComponentByTypeName("EnemyBulletCtrl");
+    if (bullet && !ReadDescribedNumber(bullet, "damage", damage))
+        Log::Warning("PlayerCtrl: the enemy projectile " + other.name + " has no damage; it does 1");
+    GameCtrl::instance->currentState = GameState::Hurt;
+    GameCtrl::instance->PlayerDamage(static_cast<int>(damage));
+}
+
+void PlayerCtrl::HitByBoss(GameObject& other) {
+    if (!CanBeHurt()) return;
+    bool stunned = false;
+    if (Component* orc = Engine::Instance().FindComponentByTypeName("OrcBossAI", false))
+        ReadDescribedBool(orc, "isStunned", stunned);
+    if (stunned) return;
+    Enemy* enemy = other.GetComponent<Enemy>();
+    if (!enemy) enemy = other.GetComponentInParent<Enemy>();
+    GameCtrl& level = *GameCtrl::instance;
+    level.currentState = GameState::Hurt;
+    level.PlayerDamage(enemy ? enemy->damage : 1);
+    if (enemy) level.enemyName = enemy->enemyName;
+    StartKnockback();
+}
+
+bool PlayerCtrl::TouchesBody(const Collider2D& other) const {
+    for (Collider2D* mine : gameObject().GetComponents<Collider2D>())
+        if (mine->enabled() && mine->IsTouching(other)) return true;
+    return false;
+}
+
+void PlayerCtrl::OnTriggerBegin(Collider2D& other) {
+    // The magnet, the head and the stuck sensor are children; their contacts are not the body's.
+    if (!TouchesBody(other)) return;
+    GameObject& go = other.gameObject();
+    if (go.CompareTag("DialogueBox")) {
+        dbox = go.GetComponentByTypeName("DialogueCtrl");
+        bossdbox = go.GetComponentByTypeName("BossLevelComplete");
+    }
+    GameCtrl* level = GameCtrl::instance.Get();
+    if (go.CompareTag("Water")) {
+        if (!level || level->currentState == GameState::Loading || level->currentState == GameState::Win) return;
+        const Vector3 at = transform().position();
+        if (AudioCtrl::instance) AudioCtrl::instance->WaterSplash(at);
+        if (GFXCtrl::instance) GFXCtrl::instance->ShowSplash(at);
+        level->currentState = GameState::Hurt;
+        if (DataCtrl* store = DataCtrl::Instance()) store->gameData().health = 0;
+        level->ReduceLife(1);
+        level->PlayerDrowned(gameObject().ref());
+    } else if (go.CompareTag("Powerup_Bullet")) {
+        if (go.IsDestroyRequested()) return;
+        canFire = true;
+        if (AudioCtrl::instance) AudioCtrl::instance->PowerUp(transform().position());
+        const Vector3 pickupAt = go.transform().position();
+        Engine::Instance().Destroy(&go);
+        if (SFXOn && GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(pickupAt);
+    } else if (go.CompareTag("BossKey")) {
+        if (level) level->ShowLever();
+    }
+}
 
 void PlayerCtrl::PlayerKnock() {
     if (!rb) return;

@@ -77,6 +77,7 @@ public:
     void OnFrame() override;
     void OnLateFrame() override;
     void OnCollisionBegin(const Collision& collision) override;
+    void OnTriggerBegin(Collider2D& other) override;
 
     /// Stops running; keeps the vertical speed.
     void StopMoving();
@@ -91,6 +92,8 @@ public:
     void MobileJump();
 
     // Combat.
+    /// Whether the level state lets anything hurt the player now.
+    static bool CanBeHurt();
     void PlayerKnock();
     void MagnetCollector();
 
@@ -122,6 +125,14 @@ private:
     bool TestGround() const;
     void SetState(int state);
     GameState LevelState() const;
+    /// Reactions to what hurts: enemies, enemy projectiles, bosses.
+    void HitByEnemy(GameObject& enemy);
+    void HitByEnemyBullet(GameObject& bullet);
+    void HitByBoss(GameObject& boss);
+    /// Starts the short push away from where the player faces.
+    void StartKnockback();
+    /// True when the contact is with the player's own body, not with one of its sensors.
+    bool TouchesBody(const Collider2D& other) const;
 
     float knockback = 10;
     float knockbackLength = 0.1f;

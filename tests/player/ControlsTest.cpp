@@ -49,13 +49,15 @@ TEST_F(ControlsTest, JumpButtonJumps) {
 }
 
 TEST_F(ControlsTest, FireLogsAndPressesDuringTheCoolDownAreDropped) {
+    Data().bones = 10;
+    ctrl->canFire = true;
     controls->MobileFireBullets();
     controls->MobileFireBullets();
     EXPECT_EQ(Log::Count("Mobile Fire Pressed"), 2u);
-    EXPECT_EQ(Log::Count("PlayerCtrl.FireBullets"), 1u);
+    EXPECT_EQ(Data().bones, 9);
     Frames(16);   // 0.53 s: past the 0.5 s cool-down
     controls->MobileFireBullets();
-    EXPECT_EQ(Log::Count("PlayerCtrl.FireBullets"), 2u);
+    EXPECT_EQ(Data().bones, 8);
 }
 
 TEST_F(ControlsTest, ASecondControlsComponentLogsAndKeepsTheFirst) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
 #include "level/GameCtrl.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/Template.h"
@@ -15,6 +17,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/storage/AppPaths.h"
 #include "platform/ui/EventSystem.h"
 #include "player/PlayerCtrl.h"
 #include "support/TestSupport.h"
@@ -33,6 +36,19 @@ protected:
     void TearDown() override {
         Input::Reset();
         EngineTest::TearDown();
+        if (m_saveFolder) AppPaths::SetDataFolder("");
+    }
+
+    /// A save store in a temporary folder, for the tests that count bones, health and lives.
+    GameData& Data() {
+        if (!DataCtrl::Instance()) {
+            m_saveFolder = std::make_unique<TempFolder>();
+            AppPaths::SetDataFolder(m_saveFolder->path());
+            GameObject* store = Engine::Instance().CreateUnplacedObject("DataCtrl", nullptr, nullptr);
+            store->AddComponent<DataCtrl>();
+            Engine::Instance().Place(*store);
+        }
+        return DataCtrl::Instance()->gameData();
     }
 
     /// A static box; its top is at centre.y + size.y / 2.
@@ -95,6 +111,7 @@ protected:
         return gameCtrl;
     }
 
+    std::unique_ptr<TempFolder> m_saveFolder;
     GameObject* player = nullptr;
     PlayerCtrl* ctrl = nullptr;
     Rigidbody2D* body = nullptr;
