@@ -11,6 +11,7 @@
 #include "level/CheckpointCtrl.h"
 #include "music/MusicPlayer.h"
 #include "player/MobileUICtrl.h"
+#include "player/PlayerCtrl.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Template.h"
 #include "platform/core/Engine.h"
@@ -34,11 +35,24 @@ void GameCtrl::LevelComplete() {
 }
 
 Routine GameCtrl::LevelCompleteScreen() {
-    LaterPart("LevelCompleteScreen");
-    co_return;
+    co_await Seconds(1);
+    Analytics::LogEvent("Level_Complete", "Level_Name", thisScene.name);
+    Analytics::CustomEvent("Level_Complete", {{"Level_Name", thisScene.name}});
+    if (player)
+        if (PlayerCtrl* pc = player->GetComponent<PlayerCtrl>()) pc->StopMoving();
+    SetActive(ui.panelMobileUI, false);
+    StopHeldMovement();
+    SetActive(ui.PanelLevelCompleteMenu, true);
+    if (MusicPlayer* music = MusicPlayer::instance()) StartRoutine(music->StopAllStems());
 }
 void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
-void GameCtrl::SetStarsAwarded(int, int) { LaterPart("SetStarsAwarded"); }
-void GameCtrl::UnlockLevel(int) { LaterPart("UnlockLevel"); }
+
+void GameCtrl::SetStarsAwarded(int levelNumber, int numOfStars) {
+    GameData& g = gameData();
+    SafeSet(g.numberOfStars, levelNumber, numOfStars, "numberOfStars");
+    Log::Info("Number of stars awarded = " + std::to_string(SafeGet(g.numberOfStars, levelNumber, "numberOfStars")));
+}
+
+void GameCtrl::UnlockLevel(int levelNumber) { SafeSet(gameData().isUnlocked, levelNumber + 1, true, "isUnlocked"); }
 
 } // namespace fq

@@ -12,7 +12,8 @@
 #   property NAME VALUE                  a GameCtrl field of this level (maxTime, moveLeft, bossType, enemyValue)
 #   ground A[-B] N                       columns A..B filled from row 0 up to row N-1 (the dog walks in row N)
 #   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads)
-#   object TEMPLATE X R ["TEXT"]         a template copy centred in cell (X, R); TEXT names it (a sign's words)
+#   object TEMPLATE X[-Y] R ["TEXT"]     a template copy centred in cell (X, R), one per column X..Y; TEXT names it
+#                                        (a sign's words)
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
 import json
@@ -87,7 +88,8 @@ class Level:
                     self.solid.add((x, r))
         elif kind == "object":
             text = w[4] if len(w) > 4 else None
-            self.objects.append((w[1], int(w[2]), int(w[3]), text))
+            for x in span(w[2]):
+                self.objects.append((w[1], x, int(w[3]), text))
         elif kind == "later":
             self.later.append(" ".join(w[1:]))
         elif kind == "decor":

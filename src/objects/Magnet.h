@@ -1,0 +1,28 @@
+// The coin magnet pickup: starts the player's magnet for the saved magnet time and shows the
+// label of that time.
+#pragma once
+#include "objects/PowerUp.h"
+#include "platform/core/GameObject.h"
+
+namespace fq {
+
+class Magnet : public PowerUp {
+public:
+    Ref<GameObject> magnet;
+    Ref<GameObject> Seconds10;
+    Ref<GameObject> Seconds15;
+    Ref<GameObject> Seconds20;
+    Ref<GameObject> Seconds25;
+
+    void Describe(Describer& d) override;
+    void OnStart() override;
+    void OnTriggerBegin(Collider2D& other) override;
+
+    static constexpr float k_LabelSeconds = 3.0f;
+    static constexpr float k_RemoveSeconds = 4.0f;
+
+private:
+    Ref<Collider2D> Col;
+};
+
+} // namespace fq

@@ -1,0 +1,192 @@
+// The end of a level: the finish trigger, the level controller's complete screen, and the screen's
+// evaluation (best coins, highscore, stars from the thresholds, unlocking), its star animation
+// and final step, and what reaches the save file.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
+#include "level/LevelComplete.h"
+#include "level/LevelCompleteCtrl.h"
+#include "level/LevelFixture.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Widgets.h"
+
+namespace fq {
+namespace {
+
+using test::RunFrames;
+
+class LevelCompletionTest : public test::LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Build();
+        Engine& e = Engine::Instance();
+        panel = e.CreateUnplacedObject("LevelCompletePanel", nullptr, nullptr);
+        panel->SetActive(false);
+        screen = panel->AddComponent<LevelCompleteCtrl>();
+        auto image = [&](const char* name) { return e.CreateObject(name, nullptr, panel)->AddComponent<Image>(); };
+        screen->Star1 = image("Star1");
+        screen->Star2 = image("Star2");
+        screen->Star3 = image("Star3");
+        screen->btnNext = e.CreateObject("btn_next", nullptr, panel)->AddComponent<Button>();
+        screen->btnNext->interactable = false;
+        screen->txtScore = e.CreateObject("txtScore", nullptr, panel)->AddComponent<Text>();
+        screen->coinsCollectedOnLevel = e.CreateObject("txtCoins", nullptr, panel)->AddComponent<Text>();
+        screen->bonesColletcedOnLevel = e.CreateObject("txtBones", nullptr, panel)->AddComponent<Text>();
+        ads = e.CreateObject("AdsX2", nullptr, panel);
+        ads->SetActive(false);
+        screen->AdsX2 = ads->ref();
+        golden = std::make_shared<Sprite>();
+        screen->goldenStar = golden;
+        screen->levelNumber = 1;
+        screen->ScoreForOneStar = 1;
+        screen->ScoreForTwoStars = 100;
+        screen->ScoreForThreeStars = 200;
+        screen->animStartDelay = 0.5f;
+        screen->animDelay = 0.4f;
+        e.Place(*panel);
+        gc->ui.PanelLevelCompleteMenu = panel->ref();
+        ASSERT_GT(FramesUntilMove(), 0);
+    }
+
+    /// Shows the screen for a run with `score` and `coins`, and waits for the animation's end.
+    void Finish(int score, int coins = 0, int bones = 0) {
+        Data().score = score;
+        gc->coinsCollectedOnLevel = coins;
+        gc->bonesCollectedOnLevel = bones;
+        panel->SetActive(true);
+        RunFrames(1);
+    }
+    /// A new level for the next case of a table, on a record without level 1's results.
+    void Fresh(bool first) {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        Data().numberOfStars[1] = 0;
+        Data().highscores[1] = 0;
+        Data().coinsPerLevel[1] = 0;
+        Data().isUnlocked[2] = false;
+    }
+    int Golden() const {
+        int n = 0;
+        for (auto* s : {screen->Star1.Get(), screen->Star2.Get(), screen->Star3.Get()}) n += s->sprite == golden;
+        return n;
+    }
+
+    GameObject* panel = nullptr;
+    GameObject* ads = nullptr;
+    LevelCompleteCtrl* screen = nullptr;
+    std::shared_ptr<Sprite> golden;
+};
+
+TEST_F(LevelCompletionTest, StarsUnlockAndTheFinalStepFollowTheScore) {
+    struct Case { int score; int stars; bool unlocked; bool nextInteractive; bool adsShown; };
+    const Case cases[] = {
+        {250, 3, true, true, true},
+        {150, 2, true, true, true},
+        {1, 1, false, false, false},
+        {50, 0, false, false, false},
+        {0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Fresh(&c == &cases[0]);
+        Finish(c.score);
+        EXPECT_EQ(Data().numberOfStars[1], c.stars) << c.score;
+        EXPECT_EQ(Data().isUnlocked[2], c.unlocked) << c.score;
+        EXPECT_EQ(screen->txtScore->text, std::to_string(c.score));
+        RunFrames(150);   // 0.5 s + 3 x 0.4 s + 1.2 s and some
+        EXPECT_EQ(Golden(), c.stars) << c.score;
+        EXPECT_EQ(screen->btnNext->interactable, c.nextInteractive) << c.score;
+        EXPECT_EQ(ads->activeSelf(), c.adsShown) << c.score;
+    }
+}
+
+TEST_F(LevelCompletionTest, TheLatestRunsStarsAreStoredButTheHighscoreKeepsTheBest) {
+    Data().numberOfStars[1] = 3;
+    Data().highscores[1] = 250;
+    Data().coinsPerLevel[1] = 40;
+    Finish(150, 12);
+    EXPECT_EQ(Data().numberOfStars[1], 2);
+    EXPECT_EQ(Data().highscores[1], 250);
+    EXPECT_EQ(screen->highscore, 250);
+    EXPECT_EQ(Data().coinsPerLevel[1], 40) << "fewer coins than the best leave the best";
+    EXPECT_EQ(screen->coinsCollectedOnLevel->text, "12");
+}
+
+TEST_F(LevelCompletionTest, ABetterRunIsStoredAndReachesTheSaveFileAtOnce) {
+    Data().highscores[1] = 60;
+    Data().coinsPerLevel[1] = 10;
+    Finish(210, 31, 4);
+    EXPECT_EQ(screen->highscore, 60) << "the field keeps the score stored before this run";
+    EXPECT_EQ(screen->bonesColletcedOnLevel->text, "4");
+    // Closing the app on this screen keeps the run: read the file back over the record.
+    Data().highscores[1] = 0;
+    Data().coinsPerLevel[1] = 0;
+    Data().numberOfStars[1] = 0;
+    Data().isUnlocked[2] = false;
+    DataCtrl::Instance()->Read();
+    EXPECT_EQ(Data().highscores[1], 210);
+    EXPECT_EQ(Data().coinsPerLevel[1], 31);
+    EXPECT_EQ(Data().numberOfStars[1], 3);
+    EXPECT_TRUE(Data().isUnlocked[2]);
+}
+
+TEST_F(LevelCompletionTest, FinishTriggerShowsTheScreenOneSecondLaterOnlyOnce) {
+    GameObject* flag = Engine::Instance().CreateObject("Finish");
+    auto* finish = flag->AddComponent<LevelComplete>();
+    auto* body = player->AddComponent<BoxCollider2D>();
+    GameObject* enemy = Engine::Instance().CreateObject("Critter");
+    enemy->tag = "Enemy";
+    auto* enemyBody = enemy->AddComponent<BoxCollider2D>();
+    RunFrames(1);
+    finish->OnTriggerBegin(*enemyBody);
+    EXPECT_EQ(gc->currentState, GameState::Move);
+    Data().score = 120;
+    finish->OnTriggerBegin(*body);
+    EXPECT_EQ(gc->currentState, GameState::Win);
+    RunFrames(25);
+    EXPECT_FALSE(panel->activeSelf());
+    finish->OnTriggerBegin(*body);   // touching the flag again changes nothing
+    RunFrames(10);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(controls->activeSelf());
+    EXPECT_EQ(Log::Count("Number of stars awarded = 2"), 1u);
+}
+
+TEST_F(LevelCompletionTest, SetStarsAndUnlockChangeTheirEntries) {
+    struct Case { int level; int stars; };
+    for (const Case c : {Case{1, 2}, Case{7, 3}, Case{15, 1}}) {
+        gc->SetStarsAwarded(c.level, c.stars);
+        gc->UnlockLevel(c.level);
+        EXPECT_EQ(Data().numberOfStars[static_cast<std::size_t>(c.level)], c.stars);
+        EXPECT_TRUE(Data().isUnlocked[static_cast<std::size_t>(c.level + 1)]);
+        EXPECT_TRUE(Log::Contains("Number of stars awarded = " + std::to_string(c.stars)));
+    }
+    // Outside the lists: one warning line, nothing changes, the game goes on.
+    gc->UnlockLevel(16);
+    EXPECT_EQ(Data().isUnlocked.size(), static_cast<std::size_t>(GameData::k_LevelSlots));
+}
+
+TEST_F(LevelCompletionTest, WorldSelectUnlocksOnlyWithTwoStars) {
+    struct Case { int score; bool unlocked; int stars; };
+    bool first = true;
+    for (const Case c : {Case{150, true, 2}, Case{99, false, 0}, Case{1, false, 1}}) {
+        Fresh(first);
+        first = false;
+        Finish(c.score);
+        Data().isUnlocked[2] = false;
+        screen->WorldSelect();
+        EXPECT_EQ(Data().isUnlocked[2], c.unlocked) << c.score;
+        EXPECT_EQ(Data().numberOfStars[1], c.stars) << c.score;
+    }
+}
+
+} // namespace
+} // namespace fq
