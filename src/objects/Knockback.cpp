@@ -29,7 +29,8 @@ void Knockback::OnTriggerBegin(Collider2D& other) {
     const Vector3 away = body->transform().position() - transform().position();
     body->AddForce(Vector2{away.x, away.y} * thrust, ForceMode::Impulse);
     if (isEnemy) {
-        if (Enemy* enemy = go.GetComponent<Enemy>()) {
+        // Two zones can reach one enemy in the same step: a dead one must not be knocked back to life.
+        if (Enemy* enemy = go.GetComponent<Enemy>(); enemy && enemy->currentState != EnemyState::dead) {
             enemy->currentState = EnemyState::stagger;
             enemy->Knock(Ref<Rigidbody2D>(body), knockTime, damage);
         }
