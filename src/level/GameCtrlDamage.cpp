@@ -10,6 +10,7 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "level/CheckpointCtrl.h"
+#include "level/LevelStateTrace.h"
 #include "objects/AudioCtrl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -52,6 +53,7 @@ void RestorePlayer(GameObject& player) {
 
 void GameCtrl::PlayerDamage(int damage) {
     if (currentState != GameState::Hurt) return;
+    LevelStateTrace::Note(GameState::Hurt);
     // A bump while blinking must not stop a held run, so invincibility is tested first.
     if (invincible) return;
     StopHeldMovement();
@@ -104,8 +106,10 @@ void GameCtrl::UpdateHearts() {
 
 void GameCtrl::PlayerDiedAnimation() {
     if (currentState != GameState::Dead) return;
+    LevelStateTrace::Note(GameState::Dead);
     invincible = false;
     currentState = GameState::Loading;
+    LevelStateTrace::Note(GameState::Loading);
 
     GameObject* who = player.Get();
     if (AudioCtrl::instance) AudioCtrl::instance->PlayerDied(who ? who->transform().position() : Vector3{0, 0, 0});
@@ -208,6 +212,7 @@ void GameCtrl::OpenGameOverPanel(const Ref<GameObject>& panel, const char* what)
     timerOn = false;
     // Nothing may hurt the player behind an open panel.
     currentState = GameState::Loading;
+    LevelStateTrace::Note(GameState::Loading);
     if (ui.panelMobileUI && ui.panelMobileUI->activeSelf()) {
         StopHeldMovement();
         ui.panelMobileUI->SetActive(false);

@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "level/GameCtrl.h"
+#include "level/LevelStateTrace.h"
 #include "enemies/Enemy.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
@@ -485,6 +486,7 @@ void PlayerCtrl::OnTriggerBegin(Collider2D& other) {
         if (AudioCtrl::instance) AudioCtrl::instance->WaterSplash(at);
         if (GFXCtrl::instance) GFXCtrl::instance->ShowSplash(at);
         level->currentState = GameState::Hurt;
+        LevelStateTrace::Note(GameState::Hurt);
         if (DataCtrl* store = DataCtrl::Instance()) store->gameData().health = 0;
         level->ReduceLife(1);
         level->PlayerDrowned(gameObject().ref());
