@@ -14,6 +14,8 @@
 #   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads)
 #   object TEMPLATE X[-Y] R ["TEXT"]     a template copy centred in cell (X, R), one per column X..Y; TEXT names it
 #                                        (a sign's words)
+#   enemy TEMPLATE X R bounds A/B speed S  a patrolling enemy standing in cell (X, R) (its origin at its feet),
+#                                        walking between markers at columns A and B, starting at speed S
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
 import json
@@ -48,6 +50,7 @@ class Level:
         self.solid = set()        # (x, row) with row 0 at the bottom
         self.objects = []         # (template, x, row, text)
         self.later = []
+        self.enemies = []         # (template, x, row, left, right, speed)
         self.decor = []           # (kind, x)
 
     def parse(self, path):
@@ -90,6 +93,13 @@ class Level:
             text = w[4] if len(w) > 4 else None
             for x in span(w[2]):
                 self.objects.append((w[1], x, int(w[3]), text))
+        elif kind == "enemy":
+            if w[4] != "bounds" or w[6] != "speed":
+                raise ValueError("expected: enemy TEMPLATE X R bounds A/B speed S")
+            left, right = (int(v) for v in w[5].split("/"))
+            if left >= right:
+                raise ValueError("patrol bounds reversed")
+            self.enemies.append((w[1], int(w[2]), int(w[3]), left, right, float(w[7])))
         elif kind == "later":
             self.later.append(" ".join(w[1:]))
         elif kind == "decor":
@@ -192,6 +202,23 @@ class Level:
                 name = "Sign: " + text
             add(template, name, *px(x, r))
             placed.append(template)
+
+        # Enemies stand on the surface (their origin is at the feet) and patrol between two
+        # markers in their own row; each marker's name is unique, as object properties name it.
+        counts = {}
+        for template, x, r, left, right, speed in self.enemies:
+            counts[template] = counts.get(template, 0) + 1
+            name = "%s %d" % (template, counts[template])
+            ids = []
+            for side, bx in (("left", left), ("right", right)):
+                cx, cy = px(bx, r)
+                ids.append(next_id[0])
+                add("", "%s %s bound" % (name, side), cx, cy + TILE / 2)
+            cx, cy = px(x, r)
+            add(template, name, cx, cy + TILE / 2, [
+                {"name": "EnemyPatrol.leftBound", "type": "object", "value": ids[0]},
+                {"name": "EnemyPatrol.rightBound", "type": "object", "value": ids[1]},
+                prop("EnemyPatrol.moveSpeed", speed)])
 
         ground = self.layer_data(lambda x, r: self.ground_tile(x, r) if (x, r) in self.solid else None)
         decor_at = {}
