@@ -337,3 +337,39 @@ TEST_F(DamageTest, CheckpointsRegisterOnceAndTheNewestReachedIsTheRespawn) {
 
 } // namespace
 } // namespace fq
+
+namespace fq {
+namespace {
+
+struct SlotCase {
+    float containers;
+    int health;
+    std::vector<bool> full;
+    std::vector<bool> active;
+};
+
+class HeartSlotTest : public DamageTest, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(HeartSlotTest, TheRowShowsFullHeartsUpToHealthInTheSlotsInUse) {
+    const SlotCase c = GetParam();
+    for (const Ref<Image>& h : hearts->hearts) h->gameObject().SetActive(false);
+    containers->RunTimeValue = c.containers;
+    Data().health = c.health;
+    hearts->UpdateHearts();
+    std::vector<bool> active;
+    for (const Ref<Image>& h : hearts->hearts) active.push_back(h->gameObject().activeSelf());
+    EXPECT_EQ(active, c.active);
+    std::vector<bool> shownFull;
+    for (int i = 0; i < 3; ++i)
+        if (c.active[i]) shownFull.push_back(hearts->hearts[i]->sprite == full);
+    EXPECT_EQ(shownFull, c.full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeartSlotTest,
+                         ::testing::Values(SlotCase{3, 3, {true, true, true}, {true, true, true}},
+                                           SlotCase{3, 1, {true, false, false}, {true, true, true}},
+                                           SlotCase{2, 2, {true, true}, {true, true, false}},
+                                           SlotCase{5, 2, {true, true, false}, {true, true, true}}));
+
+} // namespace
+} // namespace fq

@@ -232,3 +232,32 @@ TEST_F(CombatTest, TheBonePowerUpAllowsThrowingAndIsConsumed) {
 
 } // namespace
 } // namespace fq
+
+namespace fq {
+namespace {
+
+TEST_F(CombatTest, ABossHurtsAndPushesBackLikeAnEnemy) {
+    GameObject* boss = EnemyAt({1.5f, 0.4f}, "Crab King", 2);
+    boss->tag = "Boss";
+    Touch(*boss);
+    EXPECT_EQ(Data().health, 1);
+    EXPECT_EQ(level->enemyName, "Crab King");
+    EXPECT_GT(ctrl->knockbackCount, 0.0f);
+}
+
+TEST_F(CombatTest, TheStuckSensorIsSetByAnyContactAndClearedAtAFlagAndOnLeaving) {
+    GameObject* wall = Box({0.62f, 0.6f}, {0.4f, 1.2f});   // against the dog's right side
+    Frames(2);
+    EXPECT_TRUE(ctrl->isStuck);
+    GameObject* flag = Box({0, 1}, {1, 3}, "Checkpoints", "Trigger");
+    flag->GetComponent<BoxCollider2D>()->isTrigger = true;
+    Frames(2);
+    EXPECT_FALSE(ctrl->isStuck);
+    Engine::Instance().Destroy(flag);
+    Engine::Instance().Destroy(wall);
+    Frames(2);
+    EXPECT_FALSE(ctrl->isStuck);
+}
+
+} // namespace
+} // namespace fq
