@@ -1,4 +1,5 @@
-// The build list and the scene source for extra scene folders (--scene-dir).
+// The build list and the scene source for extra scene folders (--scene-dir): JSON scenes and
+// Tiled maps.
 #include "app/BuildList.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include "platform/content/ContentFiles.h"
 #include "platform/content/DocumentSceneBuilder.h"
 #include "platform/content/ObjectReader.h"
+#include "platform/content/TiledImporter.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 
@@ -20,12 +22,18 @@ std::unique_ptr<SceneBuilder> FromSceneDirs(const std::string& name) {
     for (const std::string& dir : g_sceneDirs) {
         const std::string path = dir + "/" + name + ".json";
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
-        return std::make_unique<DocumentSceneBuilder>(path, [path] {
-            Json document;
-            if (!ReadJsonFile(path, path, document)) return std::vector<ObjectPlan>{};
-            return ObjectReader(path).ReadScene(document);
-        });
+        if (std::filesystem::is_regular_file(path, ec))
+            return std::make_unique<DocumentSceneBuilder>(path, [path] {
+                Json document;
+                if (!ReadJsonFile(path, path, document)) return std::vector<ObjectPlan>{};
+                return ObjectReader(path).ReadScene(document);
+            });
+        // Test maps made in Tiled (tests/maps/...) load as the levels do.
+        const std::string map = dir + "/" + name + ".tmj";
+        if (std::filesystem::is_regular_file(map, ec))
+            return std::make_unique<DocumentSceneBuilder>(map, [map] {
+                return ObjectReader(map).ReadScene(TiledImporter(map, map).Convert());
+            });
     }
     return nullptr;
 }
@@ -47,7 +55,7 @@ void BuildList::Install(const std::vector<std::string>& extraDirs) {
         std::vector<std::string> found;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
+            if (entry.is_regular_file() && (entry.path().extension() == ".json" || entry.path().extension() == ".tmj"))
                 found.push_back(entry.path().stem().string());
         if (ec) Log::Error("Scene folder " + dir + " cannot be read: " + ec.message());
         std::sort(found.begin(), found.end());

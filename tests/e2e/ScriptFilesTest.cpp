@@ -6,6 +6,7 @@
 //   # output: TEXT    a text the program's output must contain (any number of these)
 //   # file: NAME      a file the run must leave in its working folder (a temporary folder)
 //   # scene: NAME     the start scene (default ScriptTest, from tests/e2e/scenes)
+//   # scene-dir: DIR  one more scene folder, relative to tests/ (test maps: maps/mechanics)
 // Each run gets its own data folder, so saved games never leak between cases.
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ struct Declared {
     std::string scene = "ScriptTest";
     std::vector<std::string> outputs;
     std::vector<std::string> files;
+    std::string sceneDirs;   // extra --scene-dir options
 };
 
 Declared ReadDeclarations(const std::string& path) {
@@ -89,6 +91,7 @@ Declared ReadDeclarations(const std::string& path) {
         else if (value("output", v)) d.outputs.push_back(v);
         else if (value("file", v)) d.files.push_back(v);
         else if (value("scene", v)) d.scene = v;
+        else if (value("scene-dir", v)) d.sceneDirs += " --scene-dir " + Quote(std::string(FQ_TEST_DIR) + "/" + v);
     }
     return d;
 }
@@ -122,7 +125,7 @@ TEST_P(ScriptFileTest, RunsAsDeclared) {
     const std::string& file = GetParam();
     const Declared d = ReadDeclarations(file);
     TempFolder work;
-    CheckRun(file, d, RunGame(work.path(), "--scene " + Quote(d.scene) + " --script " + Quote(file)), work);
+    CheckRun(file, d, RunGame(work.path(), "--scene " + Quote(d.scene) + d.sceneDirs + " --script " + Quote(file)), work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFileTest, ::testing::ValuesIn(FilesIn(k_E2eDir, ".fq")), CaseName);
