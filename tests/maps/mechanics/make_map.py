@@ -34,6 +34,7 @@ add("BossCam", "Boss Cam", 2.5, 3.5)
 add("Start-Flag", "Start-Flag", 2.5, 3.5)
 add("Player", "Player", 2.5, 3)
 add("", "LevelBounds", W / 2, H / 2, None, W, H)
+add("LevelCompletePanel1", "LevelCompletePanel", 0.5, 0.5)
 
 # The ground strip and the walls at both ends.
 solid("Ground", 0, W, 0, 3)
