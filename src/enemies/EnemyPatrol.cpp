@@ -103,6 +103,9 @@ void EnemyPatrol::Flip() {
 void EnemyPatrol::OnFrame() {
     if (!LevelRuns()) {
         if (anim) anim->speed = 0;
+        // Nothing rubs a body on the ground to a stop: without this it would slide on past its
+        // bounds (and off ledges) through every countdown and behind the level complete screen.
+        if (rb) rb->SetVelocity({0, rb->velocity().y});
         return;
     }
     if (anim) anim->speed = 1;

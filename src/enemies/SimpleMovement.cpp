@@ -31,9 +31,12 @@ void SimpleMovement::SetFacing() {
 }
 
 void SimpleMovement::OnFrame() {
-    if (!GameCtrl::instance) return;
-    const GameState s = GameCtrl::instance->currentState;
-    if (s != GameState::Move && s != GameState::Hurt) return;
+    const GameState s = GameCtrl::instance ? GameCtrl::instance->currentState : GameState::Loading;
+    if (s != GameState::Move && s != GameState::Hurt) {
+        // Frictionless, it would otherwise slide on at its last speed while the level stands.
+        if (rb) rb->SetVelocity({0, rb->velocity().y});
+        return;
+    }
     currentState = EnemyState::walk;
     if (rb) rb->SetVelocity({moveSpeed, rb->velocity().y});
 }

@@ -123,15 +123,17 @@ TEST_F(EnemyPatrolTest, AMultiSpriteEnemyMirrorsTheReferenceScaleWhenHeadingLeft
 
 class PatrolFrozenTest : public EnemyPatrolTest, public ::testing::WithParamInterface<GameState> {};
 
-TEST_P(PatrolFrozenTest, OutsideMoveAndHurtNoMoveIsGivenAndTheAnimationStands) {
-    GameCtrl* gc = Level(GetParam());
+TEST_P(PatrolFrozenTest, OutsideMoveAndHurtItStandsStillWithItsAnimationFrozen) {
+    GameCtrl* gc = Level(GameState::Move);
     auto* e = Critter(7, -1.5f, 5, 9);
-    RunFrames(1);
+    RunFrames(3);
     gc->currentState = GetParam();
-    RunFrames(10);
-    EXPECT_TRUE(NearlyEqual(e->transform().position(), Vector3(7, 1, 0)));
+    RunFrames(2);
+    const Vector3 stopped = e->transform().position();
+    RunFrames(30);
+    EXPECT_TRUE(NearlyEqual(e->transform().position(), stopped));
+    EXPECT_GT(stopped.x, 6.0f);
     EXPECT_EQ(e->GetComponent<Animator>()->speed, 0);
-    EXPECT_EQ(e->currentState, EnemyState::idle);
     gc->currentState = GameState::Hurt;
     RunFrames(1);
     EXPECT_EQ(e->GetComponent<Animator>()->speed, 1);

@@ -79,7 +79,7 @@ TEST_F(SimpleMovementBumpTest, ItHasNoContactDamageOfItsOwn) {
     EXPECT_FALSE(Log::Contains("Damage the player for"));
 }
 
-TEST_F(SimpleMovementBumpTest, ItWalksOnlyWhileTheLevelRuns) {
+TEST_F(SimpleMovementBumpTest, ItWalksOnlyWhileTheLevelRunsAndStandsStillOtherwise) {
     GameCtrl* gc = Level(GameState::Loading);
     auto* beetle = MakeEnemy<SimpleMovement>("Beetle", {0, 1, 0}, [](SimpleMovement& m) { m.moveSpeed = 3; });
     RunFrames(10);
@@ -88,6 +88,11 @@ TEST_F(SimpleMovementBumpTest, ItWalksOnlyWhileTheLevelRuns) {
     RunFrames(10);
     EXPECT_NEAR(beetle->transform().position().x, 1.0f, 0.15f);   // the first frame only sets the speed
     EXPECT_EQ(beetle->currentState, EnemyState::walk);
+    gc->currentState = GameState::Win;
+    RunFrames(2);
+    const float stopped = beetle->transform().position().x;
+    RunFrames(30);
+    EXPECT_FLOAT_EQ(beetle->transform().position().x, stopped);
 }
 
 } // namespace
