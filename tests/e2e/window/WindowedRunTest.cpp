@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +16,6 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -137,7 +135,12 @@ TEST(WindowedRunTest, LevelOneRunsInAWindowAndTheScreenShowsIt) {
                                       "  cp fb/Xvfb_screen0 snaps/$((i % 10)).xwd 2>/dev/null\n"
                                       "done\n"
                                       "wait $pid\n";
-    const ShellRun run = Shell("cd " + Quote(dir) + " && timeout 60 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s " +
+    // In sanitizer builds the X11 and D-Bus libraries SDL loads and unloads at run time leave a
+    // few small blocks that cannot be traced to a caller; leaks of the game itself are caught by
+    // the headless runs, so leak detection is off for this child only.
+    const ShellRun run = Shell("cd " + Quote(dir) +
+                               " && timeout 60 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0"
+                               " xvfb-run -a -s " +
                           Quote("-screen 0 1280x720x24 -fbdir " + dir + "/fb") + " sh run.sh");
     const std::string output = ReadFile(dir + "/out.txt");
     ASSERT_EQ(run.exitCode, 0) << run.output << "\nthe program printed:\n" << output;
