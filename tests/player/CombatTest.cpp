@@ -225,9 +225,10 @@ TEST_F(CombatTest, AHeadBumpBreaksACrateAndEndsTheJumpAtOnce) {
 TEST_F(CombatTest, TheBonePowerUpAllowsThrowingAndIsConsumed) {
     GameObject* bag = Box({0, 0.5f}, {1, 1}, "Powerup_Bullet", "Pickup");
     bag->GetComponent<BoxCollider2D>()->isTrigger = true;
+    Ref<GameObject> pickup = bag->ref();
     Frames(2);
     EXPECT_TRUE(ctrl->canFire);
-    EXPECT_TRUE(bag->IsDestroyRequested() || !Engine::Instance().Find("Powerup_Bullet"));
+    EXPECT_FALSE(pickup);   // removed
 }
 
 } // namespace
