@@ -35,6 +35,7 @@ void GameCtrl::LevelComplete() {
 }
 
 Routine GameCtrl::LevelCompleteScreen() {
+    Log::Info("GameCtrl.LevelCompleteScreen: level complete; the screen opens in 1 s");
     co_await Seconds(1);
     Analytics::LogEvent("Level_Complete", "Level_Name", thisScene.name);
     Analytics::CustomEvent("Level_Complete", {{"Level_Name", thisScene.name}});
