@@ -59,15 +59,16 @@ int main(int argc, char** argv) {
     int rounds = 20, missed = 0;
     double slowest = 0, total = 0;
     for (int round = 0; round < rounds; ++round) {
-        // A row on the flat stretch at x 20-29, one row above the ground's surface.
+        // A row on the flat stretch at x 80-89 under the high road, where no critter walks, one row
+        // above the surface.
         std::vector<GameObject*> row;
-        for (int i = 0; i < k_Coins; ++i) row.push_back(Instantiate(coin, {20.5f + i, 4.5f, 0}));
-        player->transform().SetPosition({10.5f, 4.05f, 0});
+        for (int i = 0; i < k_Coins; ++i) row.push_back(Instantiate(coin, {80.5f + i, 4.5f, 0}));
+        player->transform().SetPosition({77.5f, 4.05f, 0});
         Engine::Instance().Step();
         for (int i = 0; i < k_Coins; ++i) {
             const int before = DataCtrl::Instance()->gameData().coins;
             // The dog reaches the next coin of the row in this frame.
-            player->transform().SetPosition({20.5f + i, 4.05f, 0});
+            player->transform().SetPosition({80.5f + i, 4.05f, 0});
             const auto start = std::chrono::steady_clock::now();
             Engine::Instance().Step();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
