@@ -264,20 +264,19 @@ protected:
     double size = 0;
 };
 
-TEST_F(LevelScreenshotsTest, EveryFrameIsAFullPictureNotAFlatColour) {
+// One test per topic, few of them: each test program run starts the game once.
+TEST_F(LevelScreenshotsTest, FramesAreFullPicturesWithTheHudAndTheControls) {
+    // Not a flat or black frame.
     for (const char* name : {"countdown", "running", "jump"}) {
         EXPECT_GT(DistinctColours(Shot(name)), 1000) << name;
         EXPECT_LT(MostCommonShare(Shot(name)), 0.5) << name;
     }
-}
 
-TEST_F(LevelScreenshotsTest, TheLivesAndBonesCornerIsDrawn) {
     // The lives heart (about 60 px across, some 1300 red pixels) in a corner otherwise sky,
     // sun and bone: half of it is plenty to tell it is there.
     for (const char* name : {"countdown", "running", "jump"}) EXPECT_GT(Count(Shot(name), k_TopLeftHud, HeartRed), 600) << name;
-}
 
-TEST_F(LevelScreenshotsTest, TheOnScreenButtonsShowAfterTheCountdown) {
+    // The on-screen buttons show after the countdown.
     // The second picture is the same frame with the controls switched off, so the world behind
     // the corners is the same in both and only the buttons can differ.
     const double moveDiff = MeanDifference(Shot("nobuttons"), Shot("running"), k_MoveButtons);
@@ -300,21 +299,17 @@ TEST_F(LevelScreenshotsTest, TheCountdownNumberIsInTheCentreOnlyDuringTheCountdo
     EXPECT_LT(after, 50) << "something yellow is left in the centre after the countdown";
 }
 
-TEST_F(LevelScreenshotsTest, TheDogIsDrawnWhereThePlayerIs) {
+TEST_F(LevelScreenshotsTest, TheDogIsDrawnWhereThePlayerIsAndHigherInTheJump) {
     // A whole dog shows some 400 coat pixels; a coin's sparkle may hide part of it.
     EXPECT_GT(DogPixels("countdown", 0), 150);
     EXPECT_GT(DogPixels("running", 1), 150);
     EXPECT_GT(DogPixels("jump", 2), 150);
     // It ran right: its pixels moved with it.
     EXPECT_GT(players[1].x, players[0].x + 2);
-}
 
-TEST_F(LevelScreenshotsTest, WithoutItsSpriteTheDogCheckFindsNoDog) {
     // Guards the check above: the same place with the dog's sprite switched off shows no coat.
     EXPECT_LT(DogPixels("nodog", 3), 40);
-}
 
-TEST_F(LevelScreenshotsTest, TheJumpShowsTheDogHigherOnScreen) {
     const Vec running = FeetOnScreen(players[1], cameras[1], size);
     const Vec jumping = FeetOnScreen(players[2], cameras[2], size);
     const double ppu = k_Height / (2 * size);
