@@ -68,7 +68,7 @@ def check_effects():
         n = music.samples(path)
         secs = n / music.SR
         peak, rms = music.stat([path])
-        lo, hi = (1.5, 3.6) if name in JINGLES else (0.05, 0.6)
+        lo, hi = (1.5, 5.2) if name in JINGLES else (0.05, 0.6)
         if not lo <= secs <= hi + 1e-6:
             fail("%s: %.3f s, expected %.2f-%.2f s" % (name, secs, lo, hi))
         if music.db(peak) > -0.5:

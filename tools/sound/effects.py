@@ -322,9 +322,15 @@ def countdown_go():
 
 
 def countdown():
-    """Three ticks one second apart, then "go" at 3 s; about 3.3 s long."""
+    """The level-start countdown: a tick for each of the numbers 5 to 1 (shown 2/3 s apart) and
+    "go" when play starts, 3.33 s after the countdown begins. The sound starts 0.2 s after the
+    countdown, so every beat is placed 0.2 s early; a silent tail of 1.5 s follows, because the
+    sound's object switches itself off 1.5 s before the clip ends."""
     t = countdown_tick()
-    return s.pad_to(s.mix((t, 0.0, 1.0), (t, 1.0, 1.0), (t, 2.0, 1.0), (go_chord(0.3), 3.0, 1.0)), 3.3)
+    step = 1.0 / 1.5
+    beats = [max(0.0, k * step - 0.2) for k in range(5)]
+    go_at = 5 * step - 0.2
+    return s.pad_to(s.mix(*[(t, b, 1.0) for b in beats], (go_chord(0.3), go_at, 1.0)), go_at + 0.35 + 1.5)
 
 
 def purchase():
@@ -440,7 +446,7 @@ WHAT = {
     "level_complete": "fanfare jingle", "game_over": "sad wah-wah jingle",
     "countdown_tick": "one countdown tick", "countdown_go": "the \"go\" chord",
     "purchase": "cash ching", "denied": "double buzz",
-    "countdown": "level-start countdown: ticks at 0, 1 and 2 s, \"go\" at 3 s",
+    "countdown": "level-start countdown: a tick for each number 5 to 1 and \"go\" as play starts, then 1.5 s of silence",
 }
 
 

@@ -40,7 +40,7 @@ TEST_F(AudioClipTest, EffectLengthsMatchTheSoundTable) {
         const char* name;
         float seconds;
     } cases[] = {{"button_click", 0.06f}, {"coin", 0.34f}, {"splash", 0.60f},
-                 {"level_complete", 2.00f}, {"countdown", 3.30f}};
+                 {"level_complete", 2.00f}, {"countdown", 4.98f}};
     for (const auto& c : cases) {
         auto clip = AssetDatabase::Instance().Load<AudioClip>(std::string("clip:") + c.name);
         ASSERT_TRUE(clip) << c.name;
