@@ -149,6 +149,12 @@ void BM_WorldMapToLevelCountdown(benchmark::State& state) {
             if (released == Clock::time_point{} && panel->Operation() && panel->Operation()->allowSceneActivation)
                 released = Clock::now();
             if (ActiveName() == "1") return true;
+            // The loading screen keeps drawing, as in the window, while the level waits.
+            if (released == Clock::time_point{}) {
+                state.PauseTiming();
+                target.Draw();
+                state.ResumeTiming();
+            }
             lastFrameStart = Clock::now();
             return false;
         });

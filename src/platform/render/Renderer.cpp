@@ -16,6 +16,7 @@
 #include "platform/render/Palette.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
+#include "platform/ui/Widgets.h"
 
 namespace fq {
 
@@ -236,6 +237,37 @@ void Renderer::DrawFrame() {
     DrawWorld(view);
     DrawCanvases(*this, output);
     m_texts.EndFrame();
+    // A look every few frames is enough: art arrives with whole scenes.
+    if (--m_framesToWarm <= 0) {
+        m_framesToWarm = 10;
+        WarmTextures(2);
+    }
+}
+
+void Renderer::WarmTextures(int maxImages) {
+    std::vector<std::string> wanted;
+    auto want = [&](const std::string& sheet) {
+        if (sheet.empty() || m_warmed.count(sheet)) return;
+        if (std::find(wanted.begin(), wanted.end(), sheet) == wanted.end()) wanted.push_back(sheet);
+    };
+    Engine::Instance().ForEachObject([&](GameObject& go) {
+        for (const auto& c : go.components()) {
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                if (s->sprite) want(s->sprite->sheet);
+            } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
+                want(t->tilesetImage);
+            } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
+                if (i->activeSprite()) want(i->activeSprite()->sheet);
+            }
+        }
+        return static_cast<int>(wanted.size()) < maxImages;
+    });
+    for (const std::string& sheet : wanted) {
+        m_warmed.insert(sheet);
+        // The software path draws 2x art from its half-size copy; a GPU draws the original.
+        if (m_software) m_textures.GetHalf(sheet);
+        else m_textures.Get(sheet);
+    }
 }
 
 void Renderer::DrawWorld(const WorldView& view) {

@@ -2,6 +2,8 @@
 // world (tile layers, sprites and particle bursts by sorting order) and then every canvas.
 // Also the headless screenshot, drawn by SDL's software renderer onto a surface.
 #pragma once
+#include <string>
+#include <unordered_set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,11 @@ public:
     /// Draws the whole frame into the target (its logical size when one is set); the caller
     /// presents it. Never fails: missing images draw as placeholders, missing fonts draw nothing.
     void DrawFrame();
+    /// Loads up to `maxImages` images that objects of the loaded scenes will draw and that are
+    /// not loaded yet, counting scenes still being built in the background. DrawFrame calls it
+    /// now and then, so a level held on its loading screen draws its first frame without
+    /// decoding its art then.
+    void WarmTextures(int maxImages);
     /// Pixels of the output (the logical size when set).
     Vector2 OutputSize() const;
     const RenderStats& stats() const { return m_stats; }
@@ -104,6 +111,8 @@ private:
     TextCache m_texts;
     RenderStats m_stats;
     std::vector<Item> m_items;
+    std::unordered_set<std::string> m_warmed;
+    int m_framesToWarm = 0;
     friend class CanvasRenderer;
 };
 
