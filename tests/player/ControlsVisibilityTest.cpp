@@ -1,0 +1,37 @@
+// The on-screen controls hide while a gamepad is in use and come back on touch.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Widgets.h"
+#include "player/ControlsVisibility.h"
+#include "support/TestSupport.h"
+
+namespace fq {
+namespace {
+
+using ControlsVisibilityTest = test::EngineTest;
+
+TEST_F(ControlsVisibilityTest, GamepadHidesTheControlsAndTouchShowsThem) {
+    Input::Reset();
+    GameObject* controls = Engine::Instance().CreateObject("MobileControls");
+    controls->AddComponent<ControlsVisibility>();
+    test::RunFrames(1);
+    auto* group = controls->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 1.0f);
+
+    Input::SetGamepadInUse(true);
+    test::RunFrames(1);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts);
+
+    Input::SetGamepadInUse(false);   // what a touch or the mouse does
+    test::RunFrames(1);
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts);
+    Input::Reset();
+}
+
+} // namespace
+} // namespace fq
