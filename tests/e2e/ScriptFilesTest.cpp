@@ -7,6 +7,7 @@
 //   # file: NAME      a file the run must leave in its working folder (a temporary folder)
 //   # scene: NAME     the start scene (default ScriptTest, from tests/e2e/scenes)
 //   # scene-dir: DIR  one more scene folder, relative to tests/ (test maps: maps/mechanics)
+//   # after-replay: F  the script runs after the replay tests/e2e/replays/F has played back
 // Each run gets its own data folder, so saved games never leak between cases.
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ struct Declared {
     std::vector<std::string> outputs;
     std::vector<std::string> files;
     std::string sceneDirs;   // extra --scene-dir options
+    std::string replay;      // a replay to play back before the script
 };
 
 Declared ReadDeclarations(const std::string& path) {
@@ -92,6 +94,7 @@ Declared ReadDeclarations(const std::string& path) {
         else if (value("file", v)) d.files.push_back(v);
         else if (value("scene", v)) d.scene = v;
         else if (value("scene-dir", v)) d.sceneDirs += " --scene-dir " + Quote(std::string(FQ_TEST_DIR) + "/" + v);
+        else if (value("after-replay", v)) d.replay = k_E2eDir + "/replays/" + v;
     }
     return d;
 }
@@ -125,7 +128,8 @@ TEST_P(ScriptFileTest, RunsAsDeclared) {
     const std::string& file = GetParam();
     const Declared d = ReadDeclarations(file);
     TempFolder work;
-    CheckRun(file, d, RunGame(work.path(), "--scene " + Quote(d.scene) + d.sceneDirs + " --script " + Quote(file)), work);
+    const std::string start = d.replay.empty() ? "--scene " + Quote(d.scene) : "--replay " + Quote(d.replay);
+    CheckRun(file, d, RunGame(work.path(), start + d.sceneDirs + " --script " + Quote(file)), work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFileTest, ::testing::ValuesIn(FilesIn(k_E2eDir, ".fq")), CaseName);
