@@ -79,7 +79,7 @@ public:
     SaveStore(const SaveStore&) = delete;
     SaveStore& operator=(const SaveStore&) = delete;
 
-    /// The record; replaced by a new object on every Read(). Starts as a new record (Part 1.1
+    /// The record; replaced by a new object on every Read(). Starts as a new record (the record's
     /// defaults). Never null after a call of this class (a null record is replaced by a new one).
     std::unique_ptr<GameData> gameData;
     /// Developer mode: on a handheld device CheckDB deletes the save file.

@@ -292,10 +292,10 @@ def portrait(b):
 def build():
     sprites, clips = [], {}
     P = poses()
-    spec = [("idle", 6, True), ("run", 14, True), ("jump", 10, False), ("fall", 10, True), ("hurt", 10, False),
+    clip_table = [("idle", 6, True), ("run", 14, True), ("jump", 10, False), ("fall", 10, True), ("hurt", 10, False),
             ("throw", 15, False)]
     for dn, b in BREEDS.items():
-        for anim, fps, loop in spec:
+        for anim, fps, loop in clip_table:
             names = []
             for i, pose in enumerate(P[anim]):
                 c = Canvas(W, H)

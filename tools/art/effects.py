@@ -127,9 +127,9 @@ def stomp_star(i):
 
 def build():
     sprites, clips = [], {}
-    spec = [("dust", dust, 5, 14), ("sparkle", sparkle, 5, 14), ("splash", splash, 6, 14), ("bang", bang, 4, 14),
+    effect_table = [("dust", dust, 5, 14), ("sparkle", sparkle, 5, 14), ("splash", splash, 6, 14), ("bang", bang, 4, 14),
             ("poof", poof, 5, 14), ("key_sparkle", key_sparkle, 5, 12), ("stomp_star", stomp_star, 4, 14)]
-    for name, fn, n, fps in spec:
+    for name, fn, n, fps in effect_table:
         names = []
         for i in range(n):
             nm = "%s_%d" % (name, i)

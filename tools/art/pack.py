@@ -86,8 +86,8 @@ def build_sheet(name, sprites, clips, src_dir, art_dir, max_w=2048):
         e = {"x": s.x, "y": s.y, "w": s.w, "h": s.h, "pivot": [round(s.pivot[0], 4), round(s.pivot[1], 4)]}
         e.update(s.extra)
         frames[s.name] = e
-    for c, spec in clips.items():
-        for fr in spec["frames"]:
+    for c, clip in clips.items():
+        for fr in clip["frames"]:
             if fr not in frames:
                 raise SystemExit("clip %s uses missing frame %s" % (c, fr))
     doc = {"image": name + ".png", "pixelsPerUnit": 128, "width": width, "height": height,
