@@ -24,11 +24,7 @@ void Bones::Describe(Describer& d) {
 void Bones::OnStart() { Col = gameObject().GetComponent<Collider2D>(); }
 
 void Bones::OnTriggerBegin(Collider2D& other) {
-    if (!IsPlayerBody(other)) return;
-    if (Col) {
-        if (!Col->enabled()) return;
-        Col->SetEnabled(false);
-    }
+    if (!ClaimOnce(other, Col)) return;
     DataCtrl* store = DataCtrl::Instance();
     // With unlimited bones the bag gives nothing but still shows and sounds.
     if (store && !store->gameData().UnlimitedBones) {
@@ -38,12 +34,7 @@ void Bones::OnTriggerBegin(Collider2D& other) {
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->KeyFound(other.gameObject().transform().position());
     RaiseSignal();
-    if (Bone) Bone->SetActive(false);
-    if (Text) {
-        Text->SetActive(true);
-        Engine::Instance().Destroy(Text.Get(), k_LabelSeconds);
-    }
-    Engine::Instance().Destroy(&gameObject(), k_RemoveSeconds);
+    ShowLabelAndLeave(Bone, Text, k_LabelSeconds, k_RemoveSeconds);
 }
 
 } // namespace fq

@@ -23,21 +23,12 @@ void Life::Describe(Describer& d) {
 void Life::OnStart() { Col = gameObject().GetComponent<Collider2D>(); }
 
 void Life::OnTriggerBegin(Collider2D& other) {
-    if (!IsPlayerBody(other)) return;
-    if (Col) {
-        if (!Col->enabled()) return;
-        Col->SetEnabled(false);
-    }
+    if (!ClaimOnce(other, Col)) return;
     if (DataCtrl* store = DataCtrl::Instance()) store->gameData().lives += amountToIncrease;
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->KeyFound(other.gameObject().transform().position());
     RaiseSignal();
-    if (life) life->SetActive(false);
-    if (Text) {
-        Text->SetActive(true);
-        Engine::Instance().Destroy(Text.Get(), k_LabelSeconds);
-    }
-    Engine::Instance().Destroy(&gameObject(), k_RemoveSeconds);
+    ShowLabelAndLeave(life, Text, k_LabelSeconds, k_RemoveSeconds);
 }
 
 } // namespace fq

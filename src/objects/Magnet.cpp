@@ -27,12 +27,10 @@ void Magnet::Describe(Describer& d) {
 void Magnet::OnStart() { Col = gameObject().GetComponent<Collider2D>(); }
 
 void Magnet::OnTriggerBegin(Collider2D& other) {
-    if (!IsPlayerBody(other)) return;
-    if (Col && !Col->enabled()) return;
+    if (!ClaimOnce(other, Col)) return;
     GameObject* player = GameCtrl::instance ? GameCtrl::instance->player.Get() : &other.gameObject();
     if (player)
         if (PlayerCtrl* pc = player->GetComponent<PlayerCtrl>()) pc->MagnetCollector();
-    if (Col) Col->SetEnabled(false);
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->Magnet(other.gameObject().transform().position());
     RaiseSignal();

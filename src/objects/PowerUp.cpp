@@ -2,6 +2,7 @@
 #include "objects/PowerUp.h"
 
 #include "data/GameSignal.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics2D.h"
@@ -18,6 +19,25 @@ bool PowerUp::IsPlayerBody(const Collider2D& other) {
 
 void PowerUp::RaiseSignal() {
     if (powerupSignal) powerupSignal->Raise();
+}
+
+bool PowerUp::ClaimOnce(Collider2D& other, const Ref<Collider2D>& collider) {
+    if (!IsPlayerBody(other)) return false;
+    if (Collider2D* own = collider.Get()) {
+        if (!own->enabled()) return false;
+        own->SetEnabled(false);
+    }
+    return true;
+}
+
+void PowerUp::ShowLabelAndLeave(const Ref<GameObject>& picture, const Ref<GameObject>& label, float labelSeconds,
+                                float removeSeconds) {
+    if (GameObject* p = picture.Get()) p->SetActive(false);
+    if (GameObject* l = label.Get()) {
+        l->SetActive(true);
+        Engine::Instance().Destroy(l, labelSeconds);
+    }
+    Engine::Instance().Destroy(&gameObject(), removeSeconds);
 }
 
 } // namespace fq

@@ -21,6 +21,13 @@ public:
 protected:
     /// Raises `powerupSignal` when the designer set one.
     void RaiseSignal();
+    /// True the first time the player's body touches the pickup: its collider goes off before
+    /// anything is paid, so a failed save or a second contact can never pay twice.
+    bool ClaimOnce(Collider2D& other, const Ref<Collider2D>& collider);
+    /// Hides the pickup's picture, shows its label for `labelSeconds` and removes the pickup
+    /// after `removeSeconds`.
+    void ShowLabelAndLeave(const Ref<GameObject>& picture, const Ref<GameObject>& label, float labelSeconds,
+                           float removeSeconds);
 };
 
 } // namespace fq
