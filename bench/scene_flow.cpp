@@ -145,8 +145,11 @@ void BM_WorldMapToLevelCountdown(benchmark::State& state) {
         // The hold, then the activation frame, the level's first frame (its countdown) and its draw.
         Clock::time_point released{};
         Clock::time_point lastFrameStart = Clock::now();
+        // The panel goes with the map when the level activates: only a Ref may look at it then.
+        const Ref<LevelConfirm> panelRef(panel);
         frames += StepUntil([&] {
-            if (released == Clock::time_point{} && panel->Operation() && panel->Operation()->allowSceneActivation)
+            LevelConfirm* live = panelRef.Get();
+            if (released == Clock::time_point{} && live && live->Operation() && live->Operation()->allowSceneActivation)
                 released = Clock::now();
             if (ActiveName() == "1") return true;
             // The loading screen keeps drawing, as in the window, while the level waits.
