@@ -177,7 +177,9 @@ void BM_WorldMapToLevelCountdown(benchmark::State& state) {
         }
         total += Ms(end - start);
         building += Ms(ready - start);
-        afterHold += Ms(end - (released == Clock::time_point{} ? ready : released));
+        // The hold usually ends in the very frame that activates the level (the map and its
+        // panel are gone by the time the frame returns): that frame's start ends the hold then.
+        afterHold += Ms(end - (released == Clock::time_point{} ? lastFrameStart : released));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["map_to_countdown_ms"] = total / n;
