@@ -9,9 +9,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "app/BuildList.h"
+#include "platform/content/ContentLoaders.h"
 #include "platform/core/Asset.h"
+#include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/storage/AppPaths.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -216,6 +223,56 @@ void BM_DrawFrame(benchmark::State& state) {
     AssetDatabase::Instance().Clear();
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond);
+
+/// Level 1 itself, a few seconds into play with the dog running, drawn at 1280x720 by the
+/// software renderer.
+void BM_DrawLevelOneFrame(benchmark::State& state) {
+    Log::SetEchoLevel(LogLevel::Error);
+    const std::string data = (std::filesystem::temp_directory_path() / "fq-bench-draw-level").string();
+    std::filesystem::create_directories(data);
+    AppPaths::SetDataFolder(data);
+    Engine::Instance().Reset();
+    SceneManager::Reset();
+    InstallContentLoaders();
+    Physics2D::Install();
+    BuildList::Install();
+    Input::Reset();
+    if (!SceneManager::LoadSceneNow("1")) {
+        state.SkipWithError("level 1 could not be loaded");
+        return;
+    }
+    SoftwareTarget target;
+    if (!target.sdl) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    Renderer renderer(target.sdl, true);
+    // Past the countdown, running right, so the camera scrolls while frames are drawn.
+    for (int i = 0; i < 110; ++i) Engine::Instance().Step();
+    Input::SetKey("Right", true);
+    for (int i = 0; i < 30; ++i) {
+        Engine::Instance().Step();
+        Input::BeginFrame();
+        renderer.DrawFrame();
+    }
+    double totalMs = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::Instance().Step();
+        Input::BeginFrame();
+        state.ResumeTiming();
+        totalMs += DrawMs(renderer, target.sdl, 1);
+        ++frames;
+    }
+    state.counters["ms_per_frame"] = frames ? totalMs / static_cast<double>(frames) : 0;
+    state.counters["tiles"] = renderer.stats().tiles;
+    state.counters["sprites"] = renderer.stats().sprites;
+    Input::Reset();
+    Engine::Instance().Reset();
+    AssetDatabase::Instance().Clear();
+}
+BENCHMARK(BM_DrawLevelOneFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace fq
