@@ -143,10 +143,7 @@ const Texture* TextureCache::Make(const std::string& key, SDL_Surface* surface) 
     return &(m_textures[key] = t);
 }
 
-const Texture* TextureCache::Get(const std::string& artPath, int flip) {
-    const std::string key = FullPath(artPath) + "#" + std::to_string(flip);
-    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
-    if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
+SDL_Surface* TextureCache::LoadFlipped(const std::string& artPath, int flip) {
     SDL_Surface* s = LoadSurface(artPath);
     if (!s) {
         m_missing[FullPath(artPath)] = true;
@@ -154,6 +151,15 @@ const Texture* TextureCache::Get(const std::string& artPath, int flip) {
     }
     if (flip & k_FlipX) MirrorX(s);
     if (flip & k_FlipY) MirrorY(s);
+    return s;
+}
+
+const Texture* TextureCache::Get(const std::string& artPath, int flip) {
+    const std::string key = FullPath(artPath) + "#" + std::to_string(flip);
+    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
+    if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
+    SDL_Surface* s = LoadFlipped(artPath, flip);
+    if (!s) return nullptr;
     const Texture* t = Make(key, s);
     SDL_FreeSurface(s);
     return t;
@@ -163,13 +169,8 @@ const Texture* TextureCache::GetHalf(const std::string& artPath, int flip) {
     const std::string key = FullPath(artPath) + "#" + std::to_string(flip) + "@half";
     if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
-    SDL_Surface* s = LoadSurface(artPath);
-    if (!s) {
-        m_missing[FullPath(artPath)] = true;
-        return nullptr;
-    }
-    if (flip & k_FlipX) MirrorX(s);
-    if (flip & k_FlipY) MirrorY(s);
+    SDL_Surface* s = LoadFlipped(artPath, flip);
+    if (!s) return nullptr;
     SDL_Surface* half = Halve(s);
     SDL_FreeSurface(s);
     if (!half) {
@@ -218,13 +219,8 @@ const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, flo
         ++request.frames;
     }
     if (request.frames < k_FramesBeforeScaling) return nullptr;
-    SDL_Surface* s = LoadSurface(artPath);
-    if (!s) {
-        m_missing[FullPath(artPath)] = true;
-        return nullptr;
-    }
-    if (flip & k_FlipX) MirrorX(s);
-    if (flip & k_FlipY) MirrorY(s);
+    SDL_Surface* s = LoadFlipped(artPath, flip);
+    if (!s) return nullptr;
     const float q = static_cast<float>(quantized) / 1024.0f;
     const int w = std::max(1, static_cast<int>(std::lround(s->w * q))), h = std::max(1, static_cast<int>(std::lround(s->h * q)));
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -56,6 +56,8 @@ public:
 
 private:
     SDL_Surface* LoadSurface(const std::string& artPath);
+    /// The image mirrored as `flip` asks (the caller frees it), or nullptr, marked missing.
+    SDL_Surface* LoadFlipped(const std::string& artPath, int flip);
     const Texture* Make(const std::string& key, SDL_Surface* surface);
     SDL_Renderer* m_renderer;
     std::map<std::string, Texture> m_textures;
