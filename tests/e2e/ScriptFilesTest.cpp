@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "support/TestSupport.h"
@@ -164,8 +163,9 @@ protected:
         return RunGame(work.path(), "--replay " + Quote(path) + extra);
     }
     static int MatchedChecksums(const std::string& output) {
-        std::smatch m;
-        return std::regex_search(output, m, std::regex("Replay matched (\\d+) checksums")) ? std::stoi(m[1]) : -1;
+        for (const std::string& rest : RestsOfLinesAfter(output, "Replay matched "))
+            if (rest.find(" checksums") != std::string::npos) return static_cast<int>(LeadingNumber(rest));
+        return -1;
     }
 
     TempFolder work;
@@ -210,9 +210,10 @@ TEST_F(ReplayRoundTripTest, ADroppedKeyPressIsFoundAtTheNextChecksum) {
     ASSERT_GT(droppedAt, 0u);
     const GameRun run = Replay(altered);
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(run.output, m, std::regex("Replay diverged at frame (\\d+)"))) << run.output;
-    const std::uint64_t frame = std::stoull(m[1]);
+    const auto diverged = RestsOfLinesAfter(run.output, "Replay diverged at frame ");
+    ASSERT_FALSE(diverged.empty()) << run.output;
+    ASSERT_GE(LeadingNumber(diverged.front()), 0) << run.output;
+    const auto frame = static_cast<std::uint64_t>(LeadingNumber(diverged.front()));
     EXPECT_GE(frame, droppedAt);
     EXPECT_LT(frame, droppedAt + 30);
 }

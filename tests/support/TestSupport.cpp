@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -51,6 +52,25 @@ TempFolder::~TempFolder() {
 
 void RunFrames(int frames) {
     for (int i = 0; i < frames; ++i) Engine::Instance().Step();
+}
+
+std::vector<std::string> RestsOfLinesAfter(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> rests;
+    if (prefix.empty()) return rests;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        const std::size_t from = at + prefix.size();
+        const std::size_t end = text.find('\n', from);
+        rests.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    }
+    return rests;
+}
+
+double LeadingNumber(const std::string& text, double otherwise) {
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.'))
+        return otherwise;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? otherwise : value;
 }
 
 } // namespace fq::test

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: a fresh engine per test, temporary folders, log capture.
 #pragma once
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,5 +32,11 @@ private:
 
 /// Runs `frames` engine frames at the fixed step.
 void RunFrames(int frames);
+
+/// For each place where `prefix` appears in `text`, the rest of that line after it (a program's
+/// printed values: "time.frame = 12" gives "12").
+std::vector<std::string> RestsOfLinesAfter(const std::string& text, const std::string& prefix);
+/// The number that starts `text` ("12 checksums": 12), or `otherwise` when it starts with none.
+double LeadingNumber(const std::string& text, double otherwise = -1);
 
 } // namespace fq::test

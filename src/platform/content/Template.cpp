@@ -7,6 +7,7 @@
 #include "platform/content/ContentFiles.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/content/ObjectReader.h"
+#include "platform/core/Asset.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace fq {
@@ -18,6 +19,27 @@ namespace {
 std::vector<std::string>& LoadingStack() {
     static std::vector<std::string> stack;
     return stack;
+}
+
+/// Loads the art that field values of the plan name ("sprite:", "image:", "anim:"), so that a
+/// copy made during play reads no sheet description, and a renderer can see the sheets it will
+/// draw before the first copy appears. A missing one logs its line now instead of then.
+void LoadArtOf(const ObjectPlan& plan) {
+    std::vector<const Json*> pending;
+    for (const ComponentPlan& c : plan.components)
+        for (const FieldSet& set : c.fieldSets) pending.push_back(&set.values);
+    while (!pending.empty()) {
+        const Json& value = *pending.back();
+        pending.pop_back();
+        if (value.is_string()) {
+            const std::string& text = value.get_ref<const std::string&>();
+            if (text.starts_with("sprite:") || text.starts_with("image:") || text.starts_with("anim:"))
+                AssetDatabase::Instance().Load(text);
+        } else if (value.is_structured()) {
+            for (const Json& inner : value) pending.push_back(&inner);
+        }
+    }
+    for (const ObjectPlan& child : plan.children) LoadArtOf(child);
 }
 } // namespace
 
@@ -51,6 +73,7 @@ std::shared_ptr<Template> Template::LoadFile(const std::string& name) {
     // An unnamed template root is named after the template, so copies are recognisable.
     const Json& root = document.is_object() && document.contains("object") ? document["object"] : document;
     if (!root.contains("name")) plan.name = name;
+    LoadArtOf(plan);
     auto tpl = std::make_shared<Template>();
     tpl->SetPlan(std::move(plan), file);
     return tpl;

@@ -56,6 +56,11 @@ void AssetDatabase::Add(const std::string& name, std::shared_ptr<Asset> asset) {
 
 void AssetDatabase::RegisterLoader(const std::string& kind, Loader loader) { m_loaders[kind] = std::move(loader); }
 
+void AssetDatabase::ForEachLoaded(const std::function<void(const Asset&)>& visit) const {
+    for (const auto& [name, asset] : m_cache)
+        if (asset) visit(*asset);
+}
+
 void AssetDatabase::Clear() {
     m_cache.clear();
     m_failed.clear();

@@ -41,6 +41,8 @@ public:
     /// Registers (or replaces) an asset under a name, for code-made assets and tests.
     void Add(const std::string& name, std::shared_ptr<Asset> asset);
     void RegisterLoader(const std::string& kind, Loader loader);
+    /// Visits every asset loaded so far (in no particular order).
+    void ForEachLoaded(const std::function<void(const Asset&)>& visit) const;
     /// Forgets every cached asset (scene objects keep theirs alive).
     void Clear();
 

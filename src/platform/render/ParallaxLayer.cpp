@@ -40,6 +40,13 @@ void ParallaxLayer::FollowCamera(const Camera& camera) {
     r->textureOffset = {(cam.x * scrollFactor - tileW / 2) / tileW, 0};
 }
 
+float ParallaxLayer::PixelScale(float outputHeight) const {
+    const SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    if (!r || !r->sprite || r->sprite->h <= 0) return 0;
+    // The image spans heightFraction of the view, and the view spans the output.
+    return outputHeight * heightFraction / static_cast<float>(r->sprite->h);
+}
+
 void ParallaxLayer::FollowAll(const Camera& camera) {
     for (ParallaxLayer* layer : Engine::Instance().FindObjectsOfType<ParallaxLayer>())
         if (layer->enabled()) layer->FollowCamera(camera);

@@ -22,6 +22,9 @@ public:
     void Describe(Describer& d) override;
     /// Places the layer for the camera (called by the camera after it moved).
     void FollowCamera(const Camera& camera);
+    /// Output pixels per image pixel of the layer's sprite when the view is `outputHeight` pixels
+    /// tall, whatever the camera (0 without a sprite): the scale its draws will have.
+    float PixelScale(float outputHeight) const;
     /// Every enabled layer follows `camera`.
     static void FollowAll(const Camera& camera);
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Effects.h"
 #include "platform/render/Palette.h"
+#include "platform/render/ParallaxLayer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Widgets.h"
@@ -67,6 +69,8 @@ struct Renderer::Item {
 Renderer::Renderer(SDL_Renderer* target, bool softwareTarget)
     : m_target(target), m_software(softwareTarget), m_textures(target), m_texts(target) {
     InstallRenderLoaders();
+    // Software drawing makes scaled copies of regions of the sheets as scales appear.
+    m_textures.SetKeepDecodedImages(softwareTarget);
 }
 
 Renderer::~Renderer() = default;
@@ -80,13 +84,16 @@ Vector2 Renderer::OutputSize() const {
 
 // ---- primitives ----------------------------------------------------------------------------
 
-const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale) {
+const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale,
+                                    bool wholeSheet) {
     // At the reference size the 2x art is drawn at exactly half, and backgrounds at one steady
     // scale: pre-scaled copies turn each software draw into a plain copy instead of a filtered
     // scale. (A GPU scales for free, so it draws from the originals.)
     if (m_software) {
         const Texture* scaled = nullptr;
-        if (std::abs(scaleX - scaleY) < 0.004f) scaled = m_textures.GetScaled(sprite.sheet, flip, scaleX);
+        if (std::abs(scaleX - scaleY) < 0.004f)
+            scaled = m_textures.GetScaled(sprite.sheet, flip, scaleX,
+                                          wholeSheet ? PixelRect{} : PixelRect{sprite.x, sprite.y, sprite.w, sprite.h});
         // Stretched one way (the edges of a nine-slice): a copy at a scale that will never be
         // drawn unscaled is not worth making, but the half-size art is there anyway.
         else if (std::abs(std::min(scaleX, scaleY) - 0.5f) < 0.004f) scaled = m_textures.GetHalf(sprite.sheet, flip);
@@ -156,7 +163,7 @@ void Renderer::DrawSprite(const Sprite& sprite, float x, float y, float w, float
     float ts = 1;
     const Texture* t = TextureFor(sprite, flip, w / static_cast<float>(sprite.w), h / static_cast<float>(sprite.h), ts);
     if (!t) return DrawPlaceholder(x, y, w, h);
-    float tx = sprite.x * ts, ty = sprite.y * ts;
+    float tx = static_cast<float>(sprite.x - t->originX) * ts, ty = static_cast<float>(sprite.y - t->originY) * ts;
     const float tw = sprite.w * ts, th = sprite.h * ts;
     if (flip & TextureCache::k_FlipX) tx = t->w - tx - tw;
     if (flip & TextureCache::k_FlipY) ty = t->h - ty - th;
@@ -181,8 +188,9 @@ void Renderer::DrawSpriteRegion(const Sprite& sprite, float sx, float sy, float 
     float ts = 1;
     const Texture* t = TextureFor(sprite, 0, w / sw, h / sh, ts);
     if (!t) return DrawPlaceholder(x, y, w, h);
-    const int x0 = static_cast<int>(std::lround((sprite.x + sx) * ts)), y0 = static_cast<int>(std::lround((sprite.y + sy) * ts));
-    const int x1 = static_cast<int>(std::lround((sprite.x + sx + sw) * ts)), y1 = static_cast<int>(std::lround((sprite.y + sy + sh) * ts));
+    const float ox = static_cast<float>(sprite.x - t->originX), oy = static_cast<float>(sprite.y - t->originY);
+    const int x0 = static_cast<int>(std::lround((ox + sx) * ts)), y0 = static_cast<int>(std::lround((oy + sy) * ts));
+    const int x1 = static_cast<int>(std::lround((ox + sx + sw) * ts)), y1 = static_cast<int>(std::lround((oy + sy + sh) * ts));
     if (x1 <= x0 || y1 <= y0) return;
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     Tint(*t, color);
@@ -245,15 +253,34 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::WarmTextures(int maxImages) {
-    std::vector<std::string> wanted;
-    auto want = [&](const std::string& sheet) {
-        if (sheet.empty() || m_warmed.count(sheet)) return;
-        if (std::find(wanted.begin(), wanted.end(), sheet) == wanted.end()) wanted.push_back(sheet);
+    struct Wanted {
+        std::string key, sheet;
+        float scale;         // 0: the art as drawn at the reference size
+        PixelRect region;    // of a scaled copy
+    };
+    std::vector<Wanted> wanted;
+    const float outputHeight = OutputSize().y;
+    auto want = [&](const std::string& sheet, float scale = 0, PixelRect region = {}) {
+        if (sheet.empty()) return;
+        std::string key = sheet;
+        if (scale > 0)
+            key.append("@").append(std::to_string(std::lround(scale * 1024))).append(":").append(std::to_string(region.x))
+                .append(",").append(std::to_string(region.y));
+        if (m_warmed.count(key)) return;
+        for (const Wanted& w : wanted)
+            if (w.key == key) return;
+        wanted.push_back({std::move(key), sheet, scale, region});
     };
     Engine::Instance().ForEachObject([&](GameObject& go) {
         for (const auto& c : go.components()) {
             if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                if (s->sprite) want(s->sprite->sheet);
+                if (!s->sprite) continue;
+                // A background layer's scale is known before it is drawn: a software renderer
+                // gets its scaled copy now rather than in the level's first frames.
+                const ParallaxLayer* layer = m_software ? go.GetComponent<ParallaxLayer>() : nullptr;
+                const Sprite& sp = *s->sprite;
+                if (layer) want(sp.sheet, layer->PixelScale(outputHeight), {sp.x, sp.y, sp.w, sp.h});
+                else want(s->sprite->sheet);
             } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
                 want(t->tilesetImage);
             } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
@@ -262,11 +289,25 @@ void Renderer::WarmTextures(int maxImages) {
         }
         return static_cast<int>(wanted.size()) < maxImages;
     });
-    for (const std::string& sheet : wanted) {
-        m_warmed.insert(sheet);
+    // Then the art of sprites loaded but not drawn by any object yet: effects and bullets
+    // copied from templates during play.
+    if (static_cast<int>(wanted.size()) < maxImages) {
+        AssetDatabase::Instance().ForEachLoaded([&](const Asset& asset) {
+            if (static_cast<int>(wanted.size()) >= maxImages) return;
+            // (Background images are drawn from their scaled copies only.)
+            if (auto* sprite = dynamic_cast<const Sprite*>(&asset); sprite && !m_scaledSheets.count(sprite->sheet))
+                want(sprite->sheet);
+        });
+    }
+    for (const Wanted& w : wanted) {
+        m_warmed.insert(w.key);
         // The software path draws 2x art from its half-size copy; a GPU draws the original.
-        if (m_software) m_textures.GetHalf(sheet);
-        else m_textures.Get(sheet);
+        if (w.scale > 0) {
+            m_scaledSheets.insert(w.sheet);
+            m_textures.PrepareScaled(w.sheet, TextureCache::k_NoFlip, w.scale, w.region);
+        }
+        else if (m_software) m_textures.GetHalf(w.sheet);
+        else m_textures.Get(w.sheet);
     }
 }
 
@@ -397,7 +438,7 @@ void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
         if (!loaded[flip]) {
             loaded[flip] = true;
             const float scale = tilePixels / static_cast<float>(map.tileSizePixels);
-            textures[flip] = TextureFor(probe, flip, scale, scale, ts);
+            textures[flip] = TextureFor(probe, flip, scale, scale, ts, true);
             if (textures[flip]) Tint(*textures[flip], map.color);
         }
         return textures[flip];

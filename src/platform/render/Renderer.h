@@ -101,7 +101,10 @@ private:
     void DrawParticles(const ParticleBurst& burst, const WorldView& view);
     /// The texture to draw a sprite from at output pixels per sprite pixel `scaleX`, `scaleY`;
     /// `texelScale` tells its pixels per sprite pixel.
-    const Texture* TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale);
+    /// A scaled copy holds just the sprite's rectangle, unless `wholeSheet` (a tile layer draws
+    /// every tile of its sheet from one texture).
+    const Texture* TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale,
+                              bool wholeSheet = false);
     /// Copies a texture region (already tinted) to the output, skipping transparent margins.
     void Copy(const Texture& t, SDL_Rect src, SDL_FRect dst, Color color);
 
@@ -112,6 +115,7 @@ private:
     RenderStats m_stats;
     std::vector<Item> m_items;
     std::unordered_set<std::string> m_warmed;
+    std::unordered_set<std::string> m_scaledSheets;   // warmed as scaled copies (backgrounds)
     int m_framesToWarm = 0;
     friend class CanvasRenderer;
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -79,20 +80,39 @@ void TextureCache::Clear() {
     for (auto& [key, t] : m_textures)
         if (t.texture) SDL_DestroyTexture(t.texture);
     m_textures.clear();
+    for (auto& [path, image] : m_decoded) SDL_FreeSurface(image.surface);
+    m_decoded.clear();
     m_missing.clear();
+    m_scaleRequests.clear();
 }
 
-SDL_Surface* TextureCache::LoadSurface(const std::string& artPath) {
+SDL_Surface* TextureCache::Decoded(const std::string& artPath) {
     const std::string path = FullPath(artPath);
+    if (auto it = m_decoded.find(path); it != m_decoded.end()) {
+        it->second.lastUsedFrame = m_frame;
+        return it->second.surface;
+    }
+    if (m_missing.count(path)) return nullptr;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         Log::Error("Image not found: " + path + " (drawn as a placeholder)");
+        m_missing[path] = true;
         return nullptr;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!converted) Log::Error("Image " + path + " could not be converted: " + SDL_GetError());
+    if (!converted) {
+        Log::Error("Image " + path + " could not be converted: " + SDL_GetError());
+        m_missing[path] = true;
+        return nullptr;
+    }
+    if (m_keepDecoded) m_decoded[path] = {converted, m_frame};
     return converted;
+}
+
+void TextureCache::EndUse(const std::string& artPath, SDL_Surface* decoded) {
+    auto it = m_decoded.find(FullPath(artPath));
+    if (it == m_decoded.end() || it->second.surface != decoded) SDL_FreeSurface(decoded);
 }
 
 namespace {
@@ -143,25 +163,28 @@ const Texture* TextureCache::Make(const std::string& key, SDL_Surface* surface) 
     return &(m_textures[key] = t);
 }
 
-SDL_Surface* TextureCache::LoadFlipped(const std::string& artPath, int flip) {
-    SDL_Surface* s = LoadSurface(artPath);
-    if (!s) {
-        m_missing[FullPath(artPath)] = true;
-        return nullptr;
-    }
-    if (flip & k_FlipX) MirrorX(s);
-    if (flip & k_FlipY) MirrorY(s);
-    return s;
+namespace {
+/// A mirrored copy of `s` (the caller frees it), or nullptr.
+SDL_Surface* Mirrored(SDL_Surface* s, int flip) {
+    SDL_Surface* copy = SDL_DuplicateSurface(s);
+    if (!copy) return nullptr;
+    if (flip & TextureCache::k_FlipX) MirrorX(copy);
+    if (flip & TextureCache::k_FlipY) MirrorY(copy);
+    return copy;
 }
+} // namespace
 
 const Texture* TextureCache::Get(const std::string& artPath, int flip) {
     const std::string key = FullPath(artPath) + "#" + std::to_string(flip);
     if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
-    SDL_Surface* s = LoadFlipped(artPath, flip);
-    if (!s) return nullptr;
-    const Texture* t = Make(key, s);
-    SDL_FreeSurface(s);
+    SDL_Surface* decoded = Decoded(artPath);
+    if (!decoded) return nullptr;
+    SDL_Surface* flipped = flip ? Mirrored(decoded, flip) : decoded;
+    const Texture* t = flipped ? Make(key, flipped) : nullptr;
+    if (!flipped) m_missing[key] = true;
+    if (flipped && flipped != decoded) SDL_FreeSurface(flipped);
+    EndUse(artPath, decoded);
     return t;
 }
 
@@ -169,10 +192,13 @@ const Texture* TextureCache::GetHalf(const std::string& artPath, int flip) {
     const std::string key = FullPath(artPath) + "#" + std::to_string(flip) + "@half";
     if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
-    SDL_Surface* s = LoadFlipped(artPath, flip);
-    if (!s) return nullptr;
-    SDL_Surface* half = Halve(s);
-    SDL_FreeSurface(s);
+    SDL_Surface* decoded = Decoded(artPath);
+    if (!decoded) return nullptr;
+    // Mirrored before halving, so the 2x2 blocks of a flipped draw are those of the original.
+    SDL_Surface* flipped = flip ? Mirrored(decoded, flip) : decoded;
+    SDL_Surface* half = flipped ? Halve(flipped) : nullptr;
+    if (flipped && flipped != decoded) SDL_FreeSurface(flipped);
+    EndUse(artPath, decoded);
     if (!half) {
         m_missing[key] = true;
         return nullptr;
@@ -183,33 +209,77 @@ const Texture* TextureCache::GetHalf(const std::string& artPath, int flip) {
     return t ? &m_textures[key] : nullptr;
 }
 
+std::size_t TextureCache::scaledCopies() const {
+    std::size_t n = 0;
+    for (const auto& [key, t] : m_textures) n += key.find("@x") != std::string::npos;
+    return n;
+}
+
 void TextureCache::BeginFrame() {
     ++m_frame;
-    std::size_t scaled = 0;
-    for (const auto& [key, t] : m_textures) scaled += key.find("@x") != std::string::npos;
-    if (scaled <= k_MaxScaledCopies) return;
-    // Drop the scaled copies unused for longest; they come back if their scale returns.
-    for (auto it = m_textures.begin(); it != m_textures.end() && scaled > k_MaxScaledCopies;) {
-        if (it->first.find("@x") != std::string::npos && m_frame - it->second.lastUsedFrame > 60) {
+    // Scaled copies beyond the budget: the least recently drawn go first, once unused for a
+    // while (they come back if their scale returns).
+    std::size_t scaledPixels = 0;
+    std::vector<std::map<std::string, Texture>::iterator> scaled;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->first.find("@x") == std::string::npos) continue;
+        scaledPixels += static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
+        scaled.push_back(it);
+    }
+    if (scaledPixels > k_ScaledPixelBudget) {
+        std::sort(scaled.begin(), scaled.end(),
+                  [](const auto& a, const auto& b) { return a->second.lastUsedFrame < b->second.lastUsedFrame; });
+        for (auto it : scaled) {
+            if (scaledPixels <= k_ScaledPixelBudget) break;
+            const std::uint64_t keep = it->second.awaitingFirstDraw ? k_PreparedKeepFrames : 60;
+            if (m_frame - it->second.lastUsedFrame <= keep) continue;
+            scaledPixels -= static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
             SDL_DestroyTexture(it->second.texture);
             m_scaleRequests.erase(it->first);
-            it = m_textures.erase(it);
-            --scaled;
-        } else {
-            ++it;
+            m_textures.erase(it);
         }
+    }
+    // Requests for copies never made (a scale that passed by) are forgotten now and then.
+    if (m_frame % 64 == 0) {
+        for (auto it = m_scaleRequests.begin(); it != m_scaleRequests.end();)
+            it = m_frame - it->second.lastFrame > 64 ? m_scaleRequests.erase(it) : std::next(it);
+    }
+    // Decoded images beyond theirs: the least recently used go first.
+    std::size_t decodedPixels = 0;
+    for (const auto& [path, image] : m_decoded)
+        decodedPixels += static_cast<std::size_t>(image.surface->w) * static_cast<std::size_t>(image.surface->h);
+    while (decodedPixels > k_DecodedPixelBudget && !m_decoded.empty()) {
+        auto oldest = std::min_element(m_decoded.begin(), m_decoded.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsedFrame < b.second.lastUsedFrame;
+        });
+        decodedPixels -= static_cast<std::size_t>(oldest->second.surface->w) * static_cast<std::size_t>(oldest->second.surface->h);
+        SDL_FreeSurface(oldest->second.surface);
+        m_decoded.erase(oldest);
     }
 }
 
-const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, float scale) {
+std::string TextureCache::ScaledKey(const std::string& artPath, int flip, float scale, const PixelRect& region,
+                                    int& quantized) {
+    quantized = static_cast<int>(std::lround(scale * 1024));
+    if (quantized <= 0 || quantized > 8 * 1024) return {};
+    std::string key = FullPath(artPath);
+    key.append("#").append(std::to_string(flip)).append("@x").append(std::to_string(quantized));
+    if (!region.whole())
+        key.append(":").append(std::to_string(region.x)).append(",").append(std::to_string(region.y))
+            .append(",").append(std::to_string(region.w)).append(",").append(std::to_string(region.h));
+    return key;
+}
+
+const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, float scale, PixelRect region) {
     if (scale <= 0) return nullptr;
     if (std::abs(scale - 0.5f) < 0.004f) return GetHalf(artPath, flip);
     if (std::abs(scale - 1.0f) < 0.004f) return Get(artPath, flip);
-    const int quantized = static_cast<int>(std::lround(scale * 1024));
-    if (quantized <= 0 || quantized > 8 * 1024) return nullptr;
-    const std::string key = FullPath(artPath) + "#" + std::to_string(flip) + "@x" + std::to_string(quantized);
+    int quantized = 0;
+    const std::string key = ScaledKey(artPath, flip, scale, region, quantized);
+    if (key.empty()) return nullptr;
     if (auto it = m_textures.find(key); it != m_textures.end()) {
         it->second.lastUsedFrame = m_frame;
+        it->second.awaitingFirstDraw = false;
         return &it->second;
     }
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
@@ -219,25 +289,61 @@ const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, flo
         ++request.frames;
     }
     if (request.frames < k_FramesBeforeScaling) return nullptr;
-    SDL_Surface* s = LoadFlipped(artPath, flip);
-    if (!s) return nullptr;
-    const float q = static_cast<float>(quantized) / 1024.0f;
-    const int w = std::max(1, static_cast<int>(std::lround(s->w * q))), h = std::max(1, static_cast<int>(std::lround(s->h * q)));
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) != 0) {
-        SDL_FreeSurface(scaled);
-        scaled = nullptr;
+    return MakeScaled(key, artPath, flip, quantized, region);
+}
+
+const Texture* TextureCache::PrepareScaled(const std::string& artPath, int flip, float scale, PixelRect region) {
+    if (scale <= 0) return nullptr;
+    if (std::abs(scale - 0.5f) < 0.004f) return GetHalf(artPath, flip);
+    if (std::abs(scale - 1.0f) < 0.004f) return Get(artPath, flip);
+    int quantized = 0;
+    const std::string key = ScaledKey(artPath, flip, scale, region, quantized);
+    if (key.empty()) return nullptr;
+    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
+    if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
+    const Texture* t = MakeScaled(key, artPath, flip, quantized, region);
+    if (t) m_textures[key].awaitingFirstDraw = true;
+    return t;
+}
+
+const Texture* TextureCache::MakeScaled(const std::string& key, const std::string& artPath, int flip, int quantized,
+                                        const PixelRect& region) {
+    SDL_Surface* decoded = Decoded(artPath);
+    if (!decoded) return nullptr;
+    SDL_Rect src{0, 0, decoded->w, decoded->h};
+    if (!region.whole()) {
+        const int x0 = std::clamp(region.x, 0, decoded->w), y0 = std::clamp(region.y, 0, decoded->h);
+        const int x1 = std::clamp(region.x + region.w, 0, decoded->w), y1 = std::clamp(region.y + region.h, 0, decoded->h);
+        src = {x0, y0, x1 - x0, y1 - y0};
     }
-    SDL_FreeSurface(s);
+    const float q = static_cast<float>(quantized) / 1024.0f;
+    SDL_Surface* scaled = nullptr;
+    if (src.w > 0 && src.h > 0) {
+        const int w = std::max(1, static_cast<int>(std::lround(src.w * q)));
+        const int h = std::max(1, static_cast<int>(std::lround(src.h * q)));
+        scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (scaled && SDL_SoftStretchLinear(decoded, &src, scaled, nullptr) != 0) {
+            SDL_FreeSurface(scaled);
+            scaled = nullptr;
+        }
+    }
+    EndUse(artPath, decoded);
     if (!scaled) {
+        Log::Warning("No scaled copy of " + key + " could be made; drawn scaled instead");
         m_missing[key] = true;
         return nullptr;
     }
+    // Mirroring the small copy costs less than mirroring the sheet, and gives the same pixels.
+    if (flip & k_FlipX) MirrorX(scaled);
+    if (flip & k_FlipY) MirrorY(scaled);
     const Texture* t = Make(key, scaled);
     SDL_FreeSurface(scaled);
     if (!t) return nullptr;
-    m_textures[key].scale = q;
-    return &m_textures[key];
+    Texture& made = m_textures[key];
+    made.scale = q;
+    made.originX = src.x;
+    made.originY = src.y;
+    return &made;
 }
 
 const Texture* TextureCache::Disc() {

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -132,17 +131,17 @@ struct Vec {
 /// Every value printed for `name` (`NAME = {"x":..,"y":..}`), in order.
 std::vector<Vec> Vectors(const std::string& output, const std::string& name) {
     std::vector<Vec> out;
-    const std::regex line(std::regex_replace(name, std::regex(R"([.'\[\]])"), R"(\$&)") +
-                          R"( = \{"x":([-0-9.eE+]+),"y":([-0-9.eE+]+))");
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    for (const std::string& rest : RestsOfLinesAfter(output, name + R"( = {"x":)")) {
+        const std::size_t y = rest.find(R"(,"y":)");
+        if (y == std::string::npos) continue;
+        out.push_back({LeadingNumber(rest, 0), LeadingNumber(rest.substr(y + 5), 0)});
+    }
     return out;
 }
 
 double Number(const std::string& output, const std::string& name) {
-    std::smatch m;
-    const std::regex line(name + R"( = ([-0-9.eE+]+))");
-    return std::regex_search(output, m, line) ? std::stod(m[1]) : 0;
+    const auto rests = RestsOfLinesAfter(output, name + " = ");
+    return rests.empty() ? 0 : LeadingNumber(rests.front(), 0);
 }
 
 /// Where the dog's feet are drawn (PNG pixels, top-left origin), from the world→screen mapping

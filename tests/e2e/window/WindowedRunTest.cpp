@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -105,9 +104,8 @@ int DistinctColours(const std::string& pngPath) {
 
 std::vector<long> Frames(const std::string& output) {
     std::vector<long> out;
-    const std::regex line(R"(time\.frame = (\d+))");
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
-        out.push_back(std::stol((*it)[1]));
+    for (const std::string& rest : RestsOfLinesAfter(output, "time.frame = "))
+        if (const double frame = LeadingNumber(rest); frame >= 0) out.push_back(static_cast<long>(frame));
     return out;
 }
 
