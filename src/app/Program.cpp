@@ -12,6 +12,7 @@
 #include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowLoop.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
@@ -51,6 +52,7 @@ std::uint64_t ClockSeed() {
 } // namespace
 
 int RunProgram(int argc, char** argv) {
+    const auto launch = std::chrono::steady_clock::now();
     CommandLine cl;
     std::string error;
     if (!cl.Parse(argc, argv, error)) {
@@ -113,6 +115,9 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
+    // In a window the audio device opens before the first scene loads, so that its music is
+    // decoded in the background while the window opens (the window loop keeps it open).
+    if (!cl.headless) AudioBackend::Open();
     if (!SceneManager::LoadSceneNow(scene)) {
         std::cout << "fetchquest: the scene " << scene << " could not be loaded (see the log)" << std::endl;
         return ScriptRunner::k_ScriptError;
@@ -123,7 +128,7 @@ int RunProgram(int argc, char** argv) {
     if (cl.headless) {
         code = RunScripted(cl, host, replay);
     } else {
-        WindowLoop window(host);
+        WindowLoop window(host, launch);
         if (!window.Open()) {
             std::cout << "fetchquest: no window could be opened (try --headless)" << std::endl;
             code = ScriptRunner::k_ScriptError;

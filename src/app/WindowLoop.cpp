@@ -15,7 +15,8 @@
 
 namespace fq {
 
-WindowLoop::WindowLoop(HeadlessRunner& host) : m_host(host) {}
+WindowLoop::WindowLoop(HeadlessRunner& host, FirstShownTimer::Clock::time_point launch)
+    : m_host(host), m_shownTimer(launch) {}
 
 WindowLoop::~WindowLoop() { Close(); }
 
@@ -75,28 +76,38 @@ void WindowLoop::Play() {
         const double now = Now();
         int frames = 0;
         while (now >= m_nextFrame && frames < k_MaxFramesPerLoop) {
+            m_shownTimer.BeforeFrame();
             m_host.RunFrame();
+            m_shownTimer.AfterFrame();
             m_input.BeginFrame();
             m_nextFrame += step;
             ++frames;
             if (Engine::Instance().QuitRequested()) break;
         }
         if (now - m_nextFrame > step * k_MaxFramesPerLoop) m_nextFrame = now;   // a long stall: skip ahead
-        if (frames > 0) m_window.DrawFrame();
-        else SDL_Delay(1);
+        if (frames > 0) {
+            m_window.DrawFrame();
+            m_shownTimer.AfterDraw();
+        } else {
+            SDL_Delay(1);
+        }
     }
 }
 
 void WindowLoop::Watch() {
     m_nextFrame = Now();
+    m_shownTimer.BeforeFrame();
     m_host.afterFrame = [this] {
+        m_shownTimer.AfterFrame();
         m_input.BeginFrame();
         if (!PumpEvents()) Engine::Instance().Quit();
         m_window.DrawFrame();
+        m_shownTimer.AfterDraw();
         m_nextFrame += Time::FrameStep();
         const double wait = m_nextFrame - Now();
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
         else if (wait < -0.25) m_nextFrame = Now();
+        m_shownTimer.BeforeFrame();
     };
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/FirstShownTimer.h"
 #include "app/HeadlessRunner.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
@@ -15,7 +16,8 @@ public:
     /// At most this many frames run per loop after a stall; the rest of the lag is dropped.
     static constexpr int k_MaxFramesPerLoop = 4;
 
-    explicit WindowLoop(HeadlessRunner& host);
+    /// `launch`: when the program started, for the log line of each scene's first shown frame.
+    explicit WindowLoop(HeadlessRunner& host, FirstShownTimer::Clock::time_point launch = FirstShownTimer::Clock::now());
     ~WindowLoop();
 
     /// Opens the window, the audio device and the controllers. False (logged) without a window.
@@ -35,6 +37,7 @@ private:
     HeadlessRunner& m_host;
     Window m_window;
     SdlInput m_input;
+    FirstShownTimer m_shownTimer;
     double m_nextFrame = 0;
     bool m_closing = false;
 };

@@ -134,6 +134,12 @@ void MusicPlayer::SetStem(int index, std::shared_ptr<AudioClip> clip) {
     }
 }
 
+bool MusicPlayer::StemsReady() const {
+    for (const Stem& s : stems)
+        if (s.clip && !AudioBackend::IsReady(*s.clip)) return false;
+    return true;
+}
+
 std::shared_ptr<AudioClip> MusicPlayer::GetStem(int index) {
     if (index < 0 || index >= static_cast<int>(stems.size())) return nullptr;
     return stems[static_cast<std::size_t>(index)].clip;
@@ -142,6 +148,12 @@ std::shared_ptr<AudioClip> MusicPlayer::GetStem(int index) {
 Routine MusicPlayer::RestartAllStems() {
     // The routine belongs to the caller; the player is checked again after the wait.
     Ref<MusicPlayer> self(this);
+    // A theme whose files are still being decoded (just after launch) starts a few frames later,
+    // all stems in one frame, rather than holding a frame up while they decode.
+    for (double waited = 0; !StemsReady() && waited < k_MaxDecodeWaitSeconds; waited += Time::unscaledDeltaTime()) {
+        co_await NextFrame();
+        if (!self) co_return;
+    }
     for (Stem& s : stems) {
         AudioSource* src = s.source.Get();
         if (!src) continue;

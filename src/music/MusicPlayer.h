@@ -33,6 +33,8 @@ public:
     static constexpr const char* k_MasterSFXVolume = "MasterSFXVolume";
     /// Seconds between starting the stems and setting their volumes.
     static constexpr float k_StemSettleSeconds = 0.05f;
+    /// Longest wait for a theme's files to finish decoding before its stems start anyway.
+    static constexpr double k_MaxDecodeWaitSeconds = 3.0;
     /// Largest volume change of UpdateVolumes per second of frame time.
     static constexpr float k_FadePerSecond = 0.5f;
 
@@ -51,6 +53,8 @@ public:
     void SetStem(int index, std::shared_ptr<AudioClip> clip);
     /// Stem `index`'s clip, or nullptr for an index outside the stems.
     std::shared_ptr<AudioClip> GetStem(int index);
+    /// Every stem's clip can start without waiting for its decoder.
+    bool StemsReady() const;
     /// Restarts every stem together; run it on the caller's own object.
     Routine RestartAllStems();
     /// Stops every stem; run it on the caller's own object.

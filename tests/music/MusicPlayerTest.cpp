@@ -8,6 +8,7 @@
 #include "menus/MenuTestSupport.h"
 #include "music/MusicTestSupport.h"
 #include "music/ThemeMusic.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace fq {
 namespace {
@@ -123,6 +124,29 @@ TEST_F(MusicPlayerTest, ARestartMakesOnlyTheStemsFromTheStartAudibleAllInStep) {
         EXPECT_EQ(s.state().clipName, std::string("music:meadow/") + test::k_StemNames[i]);
         EXPECT_EQ(s.state().startClock, player->stems[0].source->state().startClock) << i;
     }
+}
+
+TEST_F(MusicPlayerTest, AThemeStillDecodingStartsOnceEveryStemCanStartInOneFrame) {
+    if (!AudioBackend::Open()) GTEST_SKIP() << "no audio device here";
+    MusicPlayer* player = test::MakeMusicPlayer();
+    player->SetStem(0, test::Clip("music:boss/drums"));   // the theme's files start decoding now
+    EXPECT_FALSE(player->StemsReady());
+    GameObject* caller = Engine::Instance().CreateObject("Caller");
+    auto* owner = caller->AddComponent<AudioSource>();
+    owner->StartRoutine(player->RestartAllStems());
+    int frames = 0;
+    while (!player->stems[3].source->isPlaying() && frames < 300) {
+        EXPECT_FALSE(player->stems[0].source->isPlaying()) << "no stem starts before the others";
+        test::RunFrames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(player->StemsReady());
+    std::vector<VoiceId> voices;
+    for (const auto& stem : player->stems) voices.push_back(stem.source->state().voice);
+    for (VoiceId v : voices) ASSERT_NE(v, 0u);
+    const std::vector<std::int64_t> positions = audio::Voices().Positions(voices);
+    for (std::int64_t p : positions) EXPECT_EQ(p, positions[0]);
+    AudioBackend::Close();
 }
 
 TEST_F(MusicPlayerTest, StopAllStemsStopsEveryStem) {

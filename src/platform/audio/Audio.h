@@ -35,7 +35,8 @@ public:
 
     void Describe(Describer& d) override;
     /// A clip read from `path` (headers only; one log line when it is missing or unreadable).
-    /// Decoded at once when the audio device is open, else on first play with a device.
+    /// With the audio device open its decoding starts in the background; it is ready, or
+    /// finished then, at its first play.
     static std::shared_ptr<AudioClip> FromFile(const std::string& path);
 };
 
@@ -228,8 +229,18 @@ public:
     /// Voices currently sounding or waiting to start (0 while closed).
     static std::size_t VoiceCount();
     /// Decodes the clip for the open device, once; false (one log line per clip) when it cannot
-    /// be decoded, or when no device is open.
+    /// be decoded, or when no device is open. A decode of its file started in the background is
+    /// taken over (waited for when under way), and clips of one file share the decoded sound.
     static bool Prepare(AudioClip& clip);
+    /// Starts decoding a sound file for the open device on a worker thread, so that the first
+    /// Prepare of a clip of that file finds it done. Nothing without a device, or when the file
+    /// is decoded or being decoded already.
+    static void DecodeInBackground(const std::string& path);
+    /// Whether a background decode of `path` was asked for and not taken by Prepare yet.
+    static bool IsDecodingInBackground(const std::string& path);
+    /// False while the clip's file is being decoded in the background: playing it now would
+    /// wait for the decoder. True otherwise (also without a device).
+    static bool IsReady(const AudioClip& clip);
 };
 
 } // namespace fq

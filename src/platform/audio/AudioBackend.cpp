@@ -5,7 +5,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSystem.h"
@@ -44,6 +50,139 @@ void SDLCALL MixHook(void* userData, Uint8* stream, int length) {
 
 // The decoded form of a clip that could not be decoded: remembered so it is reported once.
 bool IsFailedDecode(const PcmBuffer& pcm) { return pcm.samples.empty(); }
+
+/// Decodes `path` into the device's format (SDL_mixer converts it): the samples, or an empty
+/// buffer and the reason in `error`. Safe on any thread while the device is open.
+std::shared_ptr<PcmBuffer> DecodeFile(const std::string& path, int frequency, int channels, std::string& error) {
+    auto pcm = std::make_shared<PcmBuffer>();
+    pcm->frequency = frequency;
+    pcm->channels = channels;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (!chunk) {
+        error = "Sound file " + path + " cannot be decoded (" + Mix_GetError() + "); it plays silently";
+        return pcm;
+    }
+    // SDL_mixer converted it to the device's format: 16-bit samples, the device's channels.
+    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    pcm->samples.assign(samples, samples + chunk->alen / sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    if (IsFailedDecode(*pcm)) error = "Sound file " + path + " decodes to no sound; it plays silently";
+    return pcm;
+}
+
+/// Decodes files on one worker thread ahead of their first play (a level's music during its
+/// loading screen), so that no frame of the game waits for a decoder.
+class BackgroundDecoder {
+public:
+    struct Job {
+        std::string path;
+        int frequency = 0, channels = 0;
+        std::shared_ptr<PcmBuffer> pcm;
+        std::string error;
+        bool started = false, finished = false;
+    };
+
+    ~BackgroundDecoder() { Stop(); }
+
+    void Request(const std::string& path, int frequency, int channels) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_jobs.count(path)) return;
+        auto job = std::make_shared<Job>();
+        job->path = path;
+        job->frequency = frequency;
+        job->channels = channels;
+        m_jobs[path] = job;
+        m_queue.push_back(job);
+        if (!m_worker.joinable()) m_worker = std::thread([this] { Run(); });
+        m_wake.notify_one();
+    }
+
+    /// The finished job of `path` (waited for while running; decoded here when not started),
+    /// or nullptr when none was asked for.
+    std::shared_ptr<Job> Take(const std::string& path) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto it = m_jobs.find(path);
+        if (it == m_jobs.end()) return nullptr;
+        std::shared_ptr<Job> job = it->second;
+        m_jobs.erase(it);
+        if (!job->started) {
+            // Wanted now: decoding it here is quicker than waiting behind the queue.
+            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), job));
+            lock.unlock();
+            job->pcm = DecodeFile(job->path, job->frequency, job->channels, job->error);
+            job->finished = true;
+            return job;
+        }
+        m_done.wait(lock, [&] { return job->finished; });
+        return job;
+    }
+
+    bool Has(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs.count(path) > 0;
+    }
+
+    /// Whether a decode of `path` was asked for and has not finished yet.
+    bool Busy(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_jobs.find(path);
+        return it != m_jobs.end() && !it->second->finished;
+    }
+
+    /// Drops the queue and waits for the job in progress (before the device closes).
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();
+            m_wake.notify_all();
+        }
+        if (m_worker.joinable()) m_worker.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.clear();
+        m_stopping = false;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) return;
+            std::shared_ptr<Job> job = m_queue.front();
+            m_queue.pop_front();
+            job->started = true;
+            lock.unlock();
+            std::string error;
+            auto pcm = DecodeFile(job->path, job->frequency, job->channels, error);
+            lock.lock();
+            job->pcm = std::move(pcm);
+            job->error = std::move(error);
+            job->finished = true;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<std::shared_ptr<Job>> m_queue;
+    std::map<std::string, std::shared_ptr<Job>> m_jobs;
+    std::thread m_worker;
+    bool m_stopping = false;
+};
+
+BackgroundDecoder& Decoder() {
+    static auto* decoder = new BackgroundDecoder;   // stopped by Close, never destroyed at exit
+    return *decoder;
+}
+
+/// Decoded sounds by file while some clip holds them: a second clip of the same file (a clip
+/// loaded again after the asset cache was cleared) shares them.
+std::map<std::string, std::weak_ptr<PcmBuffer>>& DecodedFiles() {
+    static auto* files = new std::map<std::string, std::weak_ptr<PcmBuffer>>;
+    return *files;
+}
 
 } // namespace
 
@@ -89,6 +228,8 @@ bool AudioBackend::Open() {
 void AudioBackend::Close() {
     DeviceState& d = D();
     if (!d.open) return;
+    Decoder().Stop();
+    DecodedFiles().clear();
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
@@ -111,27 +252,42 @@ bool AudioBackend::Prepare(AudioClip& clip) {
     if (auto pcm = std::static_pointer_cast<PcmBuffer>(clip.backendData);
         pcm && pcm->frequency == d.frequency && pcm->channels == d.channels)
         return !IsFailedDecode(*pcm);
-    auto pcm = std::make_shared<PcmBuffer>();
-    pcm->frequency = d.frequency;
-    pcm->channels = d.channels;
+    if (!clip.readable) {
+        clip.backendData = std::make_shared<PcmBuffer>();   // reported when it was loaded
+        return false;
+    }
+    if (auto shared = DecodedFiles()[clip.path].lock(); shared && shared->frequency == d.frequency && shared->channels == d.channels) {
+        clip.backendData = shared;
+        return true;
+    }
+    std::shared_ptr<PcmBuffer> pcm;
+    std::string error;
+    if (auto job = Decoder().Take(clip.path); job && job->frequency == d.frequency && job->channels == d.channels) {
+        pcm = job->pcm;
+        error = job->error;
+    } else {
+        pcm = DecodeFile(clip.path, d.frequency, d.channels, error);
+    }
     clip.backendData = pcm;
-    if (!clip.readable) return false;   // reported when it was loaded
-    SDL_RWops* file = SDL_RWFromFile(clip.path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
-    if (!chunk) {
-        Log::Error("Sound file " + clip.path + " cannot be decoded (" + Mix_GetError() + "); it plays silently");
+    if (!error.empty()) {
+        Log::Error(error);
         return false;
     }
-    // SDL_mixer converted it to the device's format: 16-bit samples, the device's channels.
-    const auto* samples = reinterpret_cast<const std::int16_t*>(chunk->abuf);
-    pcm->samples.assign(samples, samples + chunk->alen / sizeof(std::int16_t));
-    Mix_FreeChunk(chunk);
-    if (IsFailedDecode(*pcm)) {
-        Log::Error("Sound file " + clip.path + " decodes to no sound; it plays silently");
-        return false;
-    }
+    DecodedFiles()[clip.path] = pcm;
     return true;
 }
+
+void AudioBackend::DecodeInBackground(const std::string& path) {
+    const DeviceState& d = D();
+    if (!d.open || path.empty()) return;
+    if (auto shared = DecodedFiles()[path].lock(); shared && shared->frequency == d.frequency && shared->channels == d.channels)
+        return;
+    Decoder().Request(path, d.frequency, d.channels);
+}
+
+bool AudioBackend::IsDecodingInBackground(const std::string& path) { return Decoder().Has(path); }
+
+bool AudioBackend::IsReady(const AudioClip& clip) { return !D().open || !Decoder().Busy(clip.path); }
 
 namespace audio {
 

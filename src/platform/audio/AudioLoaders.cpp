@@ -1,5 +1,6 @@
 // Clips and the mixer as shared assets: "clip:NAME", "music:THEME/STEM", "mixer:Main" and its
 // groups "mixer:Main/Music". A bad file never stops the game: one log line, then a silent clip.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -25,6 +26,23 @@ std::shared_ptr<Asset> LoadClip(const std::string& folder, const std::string& na
     std::string path = base + ".ogg";
     if (!FileExists(path) && FileExists(base + ".wav")) path = base + ".wav";
     return AudioClip::FromFile(path);
+}
+
+/// The stems of a theme (the sound files of its folder) play together: loading one starts the
+/// others decoding in the background, so the whole theme is ready when it starts.
+std::shared_ptr<Asset> LoadStem(const std::string& name) {
+    std::shared_ptr<Asset> clip = LoadClip("music", name);
+    if (!AudioBackend::IsOpen()) return clip;
+    const auto slash = name.rfind('/');
+    if (slash == std::string::npos) return clip;
+    const std::string folder = AssetDatabase::ContentRoot() + "/music/" + name.substr(0, slash);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string ext = entry.path().extension().string();
+        if ((ext == ".ogg" || ext == ".wav") && entry.is_regular_file(ec))
+            AudioBackend::DecodeInBackground(entry.path().string());
+    }
+    return clip;
 }
 
 std::shared_ptr<AudioMixer> LoadMixerFile(const std::string& mixerName) {
@@ -80,7 +98,7 @@ void InstallAudioLoaders() {
     g_installed = true;
     auto& db = AssetDatabase::Instance();
     db.RegisterLoader("clip", [](const std::string& name) { return LoadClip("sound", name); });
-    db.RegisterLoader("music", [](const std::string& name) { return LoadClip("music", name); });
+    db.RegisterLoader("music", &LoadStem);
     db.RegisterLoader("mixer", &LoadMixerAsset);
 }
 
@@ -108,7 +126,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
     clip->channels = info.channels;
     clip->samples = info.frames;
     clip->lengthSeconds = static_cast<float>(info.lengthSeconds());
-    if (AudioBackend::IsOpen()) AudioBackend::Prepare(*clip);
+    AudioBackend::DecodeInBackground(path);
     return clip;
 }
 

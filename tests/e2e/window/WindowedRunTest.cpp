@@ -149,6 +149,7 @@ TEST(WindowedRunTest, LevelOneRunsInAWindowAndTheScreenShowsIt) {
     EXPECT_GE(frames[1] - frames[0], 85) << "3 s at 30 frames a second";
 
     EXPECT_GT(DistinctColours(dir + "/window.png"), 1000) << "the screenshot of the windowed run is flat";
+    EXPECT_NE(output.find("Scene 1 first shown "), std::string::npos) << "the window reports when it first shows a scene";
 
     // What the window presented: the X screen is black until the first frame, then the level.
     std::set<std::string> shown;

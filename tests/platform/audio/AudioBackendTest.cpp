@@ -45,7 +45,9 @@ TEST_F(AudioBackendTest, PlayingSourcesGetVoicesThatFollowTheMixer) {
     }
     auto jump = AssetDatabase::Instance().Load<AudioClip>("clip:jump");
     ASSERT_TRUE(jump);
-    ASSERT_TRUE(jump->backendData) << "decoded at load while the device is open";
+    EXPECT_TRUE(AudioBackend::IsDecodingInBackground(jump->path)) << "decoding starts at load while the device is open";
+    ASSERT_TRUE(AudioBackend::Prepare(*jump));
+    ASSERT_TRUE(jump->backendData);
     const auto pcm = std::static_pointer_cast<const PcmBuffer>(jump->backendData);
     EXPECT_NEAR(static_cast<double>(pcm->frames()), 7938.0 * AudioBackend::frequency() / 44100.0, 2.0);
 
@@ -91,6 +93,36 @@ TEST_F(AudioBackendTest, StemsOfOneFrameStartOnTheSameSample) {
     stems[3]->PlayInStepWith(*stems[0]);
     const auto after = audio::Voices().Positions({stems[0]->state().voice, stems[3]->state().voice});
     EXPECT_EQ(after[1], after[0] % std::static_pointer_cast<const PcmBuffer>(stems[3]->clip->backendData)->frames());
+}
+
+TEST_F(AudioBackendTest, LoadingOneStemDecodesItsWholeThemeInTheBackground) {
+    if (!AudioBackend::Open()) GTEST_SKIP() << "no audio device here";
+    auto drums = AssetDatabase::Instance().Load<AudioClip>("music:meadow/drums");
+    ASSERT_TRUE(drums);
+    const std::string folder = AssetDatabase::ContentRoot() + "/music/meadow/";
+    for (const char* stem : {"drums", "bass", "harmony", "melody"}) {
+        SCOPED_TRACE(stem);
+        EXPECT_TRUE(AudioBackend::IsDecodingInBackground(folder + stem + ".ogg"));
+    }
+    // A stem loaded later takes its finished (or running) decode over.
+    auto bass = AssetDatabase::Instance().Load<AudioClip>("music:meadow/bass");
+    ASSERT_TRUE(AudioBackend::Prepare(*bass));
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(bass->path));
+    const auto pcm = std::static_pointer_cast<const PcmBuffer>(bass->backendData);
+    EXPECT_NEAR(static_cast<double>(pcm->frames()) / AudioBackend::frequency(), bass->lengthSeconds, 0.01);
+
+    // Another clip of the same file shares the decoded sound and starts no second decode.
+    auto again = AudioClip::FromFile(bass->path);
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(bass->path));
+    ASSERT_TRUE(AudioBackend::Prepare(*again));
+    EXPECT_EQ(again->backendData, bass->backendData);
+
+    // Closing the device drops what is still queued; a new device decodes afresh.
+    AudioBackend::Close();
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(folder + "melody.ogg"));
+    ASSERT_TRUE(AudioBackend::Open());
+    auto melody = AudioClip::FromFile(folder + "melody.ogg");
+    EXPECT_TRUE(AudioBackend::Prepare(*melody));
 }
 
 TEST_F(AudioBackendTest, MissingFileWithADeviceStaysSilentWithOneLine) {
