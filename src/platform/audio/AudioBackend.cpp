@@ -7,14 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
-#include <thread>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/BackgroundJobs.h"
 #include "platform/core/Log.h"
 
 namespace fq {
@@ -71,109 +68,15 @@ std::shared_ptr<PcmBuffer> DecodeFile(const std::string& path, int frequency, in
     return pcm;
 }
 
-/// Decodes files on one worker thread ahead of their first play (a level's music during its
-/// loading screen), so that no frame of the game waits for a decoder.
-class BackgroundDecoder {
-public:
-    struct Job {
-        std::string path;
-        int frequency = 0, channels = 0;
-        std::shared_ptr<PcmBuffer> pcm;
-        std::string error;
-        bool started = false, finished = false;
-    };
-
-    ~BackgroundDecoder() { Stop(); }
-
-    void Request(const std::string& path, int frequency, int channels) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_jobs.count(path)) return;
-        auto job = std::make_shared<Job>();
-        job->path = path;
-        job->frequency = frequency;
-        job->channels = channels;
-        m_jobs[path] = job;
-        m_queue.push_back(job);
-        if (!m_worker.joinable()) m_worker = std::thread([this] { Run(); });
-        m_wake.notify_one();
-    }
-
-    /// The finished job of `path` (waited for while running; decoded here when not started),
-    /// or nullptr when none was asked for.
-    std::shared_ptr<Job> Take(const std::string& path) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        auto it = m_jobs.find(path);
-        if (it == m_jobs.end()) return nullptr;
-        std::shared_ptr<Job> job = it->second;
-        m_jobs.erase(it);
-        if (!job->started) {
-            // Wanted now: decoding it here is quicker than waiting behind the queue.
-            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), job));
-            lock.unlock();
-            job->pcm = DecodeFile(job->path, job->frequency, job->channels, job->error);
-            job->finished = true;
-            return job;
-        }
-        m_done.wait(lock, [&] { return job->finished; });
-        return job;
-    }
-
-    bool Has(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_jobs.count(path) > 0;
-    }
-
-    /// Whether a decode of `path` was asked for and has not finished yet.
-    bool Busy(const std::string& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_jobs.find(path);
-        return it != m_jobs.end() && !it->second->finished;
-    }
-
-    /// Drops the queue and waits for the job in progress (before the device closes).
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stopping = true;
-            m_queue.clear();
-            m_wake.notify_all();
-        }
-        if (m_worker.joinable()) m_worker.join();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_jobs.clear();
-        m_stopping = false;
-    }
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping) return;
-            std::shared_ptr<Job> job = m_queue.front();
-            m_queue.pop_front();
-            job->started = true;
-            lock.unlock();
-            std::string error;
-            auto pcm = DecodeFile(job->path, job->frequency, job->channels, error);
-            lock.lock();
-            job->pcm = std::move(pcm);
-            job->error = std::move(error);
-            job->finished = true;
-            m_done.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    std::deque<std::shared_ptr<Job>> m_queue;
-    std::map<std::string, std::shared_ptr<Job>> m_jobs;
-    std::thread m_worker;
-    bool m_stopping = false;
+/// A file decoded ahead of its first play, for the device format it was decoded for.
+struct DecodedSound {
+    std::shared_ptr<PcmBuffer> pcm;
+    std::string error;
 };
 
-BackgroundDecoder& Decoder() {
-    static auto* decoder = new BackgroundDecoder;   // stopped by Close, never destroyed at exit
+/// Sound files decoded ahead of their first play (a level's music during its loading screen).
+BackgroundJobs<DecodedSound>& Decoder() {
+    static auto* decoder = new BackgroundJobs<DecodedSound>;   // stopped by Close, never destroyed at exit
     return *decoder;
 }
 
@@ -262,9 +165,10 @@ bool AudioBackend::Prepare(AudioClip& clip) {
     }
     std::shared_ptr<PcmBuffer> pcm;
     std::string error;
-    if (auto job = Decoder().Take(clip.path); job && job->frequency == d.frequency && job->channels == d.channels) {
-        pcm = job->pcm;
-        error = job->error;
+    // Background work is dropped when the device closes, so what is there is in today's format.
+    if (std::optional<DecodedSound> ahead = Decoder().Take(clip.path)) {
+        pcm = std::move(ahead->pcm);
+        error = std::move(ahead->error);
     } else {
         pcm = DecodeFile(clip.path, d.frequency, d.channels, error);
     }
@@ -282,7 +186,12 @@ void AudioBackend::DecodeInBackground(const std::string& path) {
     if (!d.open || path.empty()) return;
     if (auto shared = DecodedFiles()[path].lock(); shared && shared->frequency == d.frequency && shared->channels == d.channels)
         return;
-    Decoder().Request(path, d.frequency, d.channels);
+    const int frequency = d.frequency, channels = d.channels;
+    Decoder().Add(path, [path, frequency, channels] {
+        DecodedSound sound;
+        sound.pcm = DecodeFile(path, frequency, channels, sound.error);
+        return sound;
+    });
 }
 
 bool AudioBackend::IsDecodingInBackground(const std::string& path) { return Decoder().Has(path); }

@@ -242,14 +242,15 @@ void Renderer::DrawFrame() {
     SDL_SetRenderDrawBlendMode(m_target, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_target, Byte(clear.r), Byte(clear.g), Byte(clear.b), 255);
     SDL_RenderClear(m_target);
+    // A look every few frames is enough: art arrives with whole scenes. Before drawing, so that
+    // the images of a scene's first frame decode on the worker and here at the same time.
+    if (--m_framesToWarm <= 0) {
+        m_framesToWarm = 5;
+        WarmTextures(2);
+    }
     DrawWorld(view);
     DrawCanvases(*this, output);
     m_texts.EndFrame();
-    // A look every few frames is enough: art arrives with whole scenes.
-    if (--m_framesToWarm <= 0) {
-        m_framesToWarm = 10;
-        WarmTextures(2);
-    }
 }
 
 void Renderer::WarmTextures(int maxImages) {
@@ -287,19 +288,25 @@ void Renderer::WarmTextures(int maxImages) {
                 if (i->activeSprite()) want(i->activeSprite()->sheet);
             }
         }
-        return static_cast<int>(wanted.size()) < maxImages;
+        return wanted.size() < k_MaxImagesLookedAt;
     });
     // Then the art of sprites loaded but not drawn by any object yet: effects and bullets
     // copied from templates during play.
-    if (static_cast<int>(wanted.size()) < maxImages) {
+    if (wanted.size() < k_MaxImagesLookedAt) {
         AssetDatabase::Instance().ForEachLoaded([&](const Asset& asset) {
-            if (static_cast<int>(wanted.size()) >= maxImages) return;
+            if (wanted.size() >= k_MaxImagesLookedAt) return;
             // (Background images are drawn from their scaled copies only.)
             if (auto* sprite = dynamic_cast<const Sprite*>(&asset); sprite && !m_scaledSheets.count(sprite->sheet))
                 want(sprite->sheet);
         });
     }
+    int made = 0;
     for (const Wanted& w : wanted) {
+        // Decoding is most of the work: the worker thread does it, and the texture is made here
+        // once it is done.
+        m_textures.DecodeInBackground(w.sheet);
+        if (made >= maxImages || m_textures.IsDecodingInBackground(w.sheet)) continue;
+        ++made;
         m_warmed.insert(w.key);
         // The software path draws 2x art from its half-size copy; a GPU draws the original.
         if (w.scale > 0) {

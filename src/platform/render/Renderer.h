@@ -64,11 +64,15 @@ public:
     /// Draws the whole frame into the target (its logical size when one is set); the caller
     /// presents it. Never fails: missing images draw as placeholders, missing fonts draw nothing.
     void DrawFrame();
-    /// Loads up to `maxImages` images that objects of the loaded scenes will draw and that are
-    /// not loaded yet, counting scenes still being built in the background. DrawFrame calls it
-    /// now and then, so a level held on its loading screen draws its first frame without
-    /// decoding its art then.
+    /// Gets the images ready that objects of the loaded scenes will draw (counting scenes still
+    /// being built in the background) and sprites loaded with templates: each is decoded on a
+    /// worker thread, then up to `maxImages` whose decoding has finished become textures (the
+    /// half-size or scaled copies a software target draws from). DrawFrame calls it now and
+    /// then, so a level held on its loading screen draws its first frame without decoding its
+    /// art then, and the loading screen does not stutter while the art decodes.
     void WarmTextures(int maxImages);
+    /// Images looked at per WarmTextures call.
+    static constexpr std::size_t k_MaxImagesLookedAt = 64;
     /// Pixels of the output (the logical size when set).
     Vector2 OutputSize() const;
     const RenderStats& stats() const { return m_stats; }

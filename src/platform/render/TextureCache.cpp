@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/BackgroundJobs.h"
 #include "platform/core/Log.h"
 
 namespace fq {
@@ -72,11 +75,17 @@ SDL_Surface* Halve(SDL_Surface* src) {
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer)
+    : m_renderer(renderer), m_ahead(std::make_unique<BackgroundJobs<DecodedAhead>>()) {
+    // The PNG decoder is set up here, once, rather than lazily by whichever thread decodes first.
+    static const bool k_PngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    (void)k_PngReady;
+}
 
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
+    m_ahead->Stop();
     for (auto& [key, t] : m_textures)
         if (t.texture) SDL_DestroyTexture(t.texture);
     m_textures.clear();
@@ -86,6 +95,32 @@ void TextureCache::Clear() {
     m_scaleRequests.clear();
 }
 
+namespace {
+/// The image at `path` decoded into ARGB8888 (the caller frees it), or nullptr and the reason in
+/// `error`. Safe on any thread.
+SDL_Surface* DecodeImage(const std::string& path, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = "Image not found: " + path + " (drawn as a placeholder)";
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!converted) error = "Image " + path + " could not be converted: " + SDL_GetError();
+    return converted;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+} // namespace
+
+/// An image decoded ahead of its first use.
+struct TextureCache::DecodedAhead {
+    std::unique_ptr<SDL_Surface, SurfaceFree> surface;
+    std::string error;
+};
+
 SDL_Surface* TextureCache::Decoded(const std::string& artPath) {
     const std::string path = FullPath(artPath);
     if (auto it = m_decoded.find(path); it != m_decoded.end()) {
@@ -93,22 +128,37 @@ SDL_Surface* TextureCache::Decoded(const std::string& artPath) {
         return it->second.surface;
     }
     if (m_missing.count(path)) return nullptr;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        Log::Error("Image not found: " + path + " (drawn as a placeholder)");
-        m_missing[path] = true;
-        return nullptr;
+    SDL_Surface* converted = nullptr;
+    std::string error;
+    if (std::optional<DecodedAhead> ahead = m_ahead->Take(path)) {
+        converted = ahead->surface.release();
+        error = std::move(ahead->error);
+    } else {
+        converted = DecodeImage(path, error);
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
     if (!converted) {
-        Log::Error("Image " + path + " could not be converted: " + SDL_GetError());
+        Log::Error(error);
         m_missing[path] = true;
         return nullptr;
     }
     if (m_keepDecoded) m_decoded[path] = {converted, m_frame};
     return converted;
 }
+
+void TextureCache::DecodeInBackground(const std::string& artPath) {
+    const std::string path = FullPath(artPath);
+    if (m_decoded.count(path) || m_missing.count(path)) return;
+    // Some texture of the image is made already: its pixels are not needed again soon.
+    const std::string prefix = path + "#";
+    if (auto it = m_textures.lower_bound(prefix); it != m_textures.end() && it->first.starts_with(prefix)) return;
+    m_ahead->Add(path, [path] {
+        DecodedAhead image;
+        image.surface.reset(DecodeImage(path, image.error));
+        return image;
+    });
+}
+
+bool TextureCache::IsDecodingInBackground(const std::string& artPath) const { return m_ahead->Busy(FullPath(artPath)); }
 
 void TextureCache::EndUse(const std::string& artPath, SDL_Surface* decoded) {
     auto it = m_decoded.find(FullPath(artPath));

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 struct SDL_Renderer;
@@ -10,6 +11,9 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace fq {
+
+template <class Result>
+class BackgroundJobs;
 
 /// A rectangle of image pixels (x, y from the top-left); w == 0 means the whole image.
 struct PixelRect {
@@ -72,6 +76,12 @@ public:
     /// (scaled regions for a software renderer) need no second decode. Off by default: a GPU
     /// renderer makes every texture once and needs no pixels afterwards.
     void SetKeepDecodedImages(bool keep) { m_keepDecoded = keep; }
+    /// Starts decoding the image on a worker thread, so that its textures are made later without
+    /// decoding then (a level's art during its loading screen). Nothing when the image is decoded,
+    /// missing, or has a texture already.
+    void DecodeInBackground(const std::string& artPath);
+    /// A background decode of the image was asked for and has not finished.
+    bool IsDecodingInBackground(const std::string& artPath) const;
     /// Frees every texture (they reload on use).
     void Clear();
     std::size_t size() const { return m_textures.size(); }
@@ -101,7 +111,10 @@ private:
     const Texture* MakeScaled(const std::string& key, const std::string& artPath, int flip, int quantized,
                               const PixelRect& region);
 
+    struct DecodedAhead;
+
     SDL_Renderer* m_renderer;
+    std::unique_ptr<BackgroundJobs<DecodedAhead>> m_ahead;
     std::map<std::string, Texture> m_textures;
     std::map<std::string, bool> m_missing;
     struct ScaleRequest {

@@ -59,6 +59,13 @@ protected:
         go->transform().SetPosition({0, 0, -10});
         go->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
     }
+    /// What the renderer does over a loading screen's frames: asks for the images, which decode
+    /// on the worker thread, then makes their textures.
+    void Warm(const std::string& sheet) {
+        renderer->WarmTextures(8);
+        for (int i = 0; i < 500 && renderer->textures().IsDecodingInBackground(sheet); ++i) SDL_Delay(2);
+        renderer->WarmTextures(8);
+    }
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -119,6 +126,24 @@ TEST_F(TextureCacheTest, APreparedCopyIsThereAtOnceAndAMissingImageLogsOnce) {
     EXPECT_EQ(Log::Count("Image not found"), 1u);
 }
 
+TEST_F(TextureCacheTest, AnImageDecodedInTheBackgroundIsTakenOverByItsFirstUse) {
+    TextureCache cache(sdl);
+    cache.DecodeInBackground("tiny.png");
+    cache.DecodeInBackground("nothing-here.png");
+    // Needed at once: a running decode is waited for, a queued one is done here.
+    const Texture* t = cache.Get("tiny.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->w, 96);
+    EXPECT_FALSE(cache.IsDecodingInBackground("tiny.png"));
+    cache.DecodeInBackground("tiny.png");   // it has a texture: nothing to do
+    EXPECT_FALSE(cache.IsDecodingInBackground("tiny.png"));
+    EXPECT_EQ(cache.Get("nothing-here.png"), nullptr);
+    EXPECT_EQ(Log::Count("Image not found"), 1u) << "reported by the use, once";
+    cache.DecodeInBackground("tiny2.png");
+    cache.Clear();   // waits for the worker and drops what it made
+    EXPECT_FALSE(cache.IsDecodingInBackground("tiny2.png"));
+}
+
 TEST_F(TextureCacheTest, ASpriteDrawnFromItsScaledCopyShowsItsOwnPixelsOnly) {
     MakeCamera();
     // 16 px at 16 px a unit, 64 px a unit on screen: four times its size, x 608..672, y 296..360.
@@ -145,7 +170,7 @@ TEST_F(TextureCacheTest, BackgroundLayersAreScaledBeforeTheirFirstDraw) {
     auto* layer = go->AddComponent<ParallaxLayer>();
     layer->heightFraction = 0.1f;   // 72 px of 720: 2.25 output pixels an image pixel
     EXPECT_FLOAT_EQ(layer->PixelScale(720), 2.25f);
-    renderer->WarmTextures(8);
+    Warm("tiny.png");
     EXPECT_EQ(renderer->textures().scaledCopies(), 1u);
     // The draws use that copy: no second one appears at another scale.
     Draw(TextureCache::k_FramesBeforeScaling + 2);
@@ -163,6 +188,8 @@ TEST_F(TextureCacheTest, TheArtOfATemplateLoadsWithItAndIsWarmed) {
     EXPECT_TRUE(loaded);
     const std::size_t before = renderer->textures().size();
     renderer->WarmTextures(8);   // no object draws it yet
+    EXPECT_EQ(renderer->textures().size(), before) << "decoding first, on the worker thread";
+    Warm("tiny.png");
     EXPECT_EQ(renderer->textures().size(), before + 1);
 }
 
