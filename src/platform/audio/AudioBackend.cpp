@@ -76,7 +76,9 @@ struct DecodedSound {
 
 /// Sound files decoded ahead of their first play (a level's music during its loading screen).
 BackgroundJobs<DecodedSound>& Decoder() {
-    static auto* decoder = new BackgroundJobs<DecodedSound>;   // stopped by Close, never destroyed at exit
+    // Stopped by Close, never destroyed at exit. SDL keeps error texts per thread: freed as the
+    // worker ends.
+    static auto* decoder = new BackgroundJobs<DecodedSound>(&SDL_TLSCleanup);
     return *decoder;
 }
 

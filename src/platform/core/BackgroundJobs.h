@@ -23,7 +23,8 @@ class BackgroundJobs {
 public:
     using Work = std::function<Result()>;
 
-    BackgroundJobs() = default;
+    /// `atWorkerExit` runs on the worker thread as it ends (a library's thread-local cleanup).
+    explicit BackgroundJobs(std::function<void()> atWorkerExit = {}) : m_atWorkerExit(std::move(atWorkerExit)) {}
     BackgroundJobs(const BackgroundJobs&) = delete;
     BackgroundJobs& operator=(const BackgroundJobs&) = delete;
     ~BackgroundJobs() { Stop(); }
@@ -104,7 +105,11 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping) return;
+            if (m_stopping) {
+                lock.unlock();
+                if (m_atWorkerExit) m_atWorkerExit();
+                return;
+            }
             std::shared_ptr<Job> job = m_queue.front();
             m_queue.pop_front();
             job->started = true;
@@ -121,6 +126,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_queue;
     std::map<std::string, std::shared_ptr<Job>> m_jobs;
     std::thread m_worker;
+    std::function<void()> m_atWorkerExit;
     bool m_stopping = false;
 };
 

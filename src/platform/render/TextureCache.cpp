@@ -76,7 +76,7 @@ SDL_Surface* Halve(SDL_Surface* src) {
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer)
-    : m_renderer(renderer), m_ahead(std::make_unique<BackgroundJobs<DecodedAhead>>()) {
+    : m_renderer(renderer), m_ahead(std::make_unique<BackgroundJobs<DecodedAhead>>(&SDL_TLSCleanup)) {
     // The PNG decoder is set up here, once, rather than lazily by whichever thread decodes first.
     static const bool k_PngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     (void)k_PngReady;
