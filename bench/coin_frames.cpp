@@ -2,7 +2,7 @@
 // save file written on every coin): prints the slowest of those frames against the frame step.
 // Also prints the slowest of as many saves on their own, to tell the save file's share from the
 // frame's other work. The data folder is a fresh folder under the system's temporary folder, or
-// the first argument (a folder on another file system, for example /dev/shm).
+// the first argument that is not an option (a folder on another file system, for example /dev/shm).
 // Exits 1 when a frame took longer than the step or a frame collected no coin.
 #include <algorithm>
 #include <chrono>
@@ -30,7 +30,13 @@
 using namespace fq;
 
 int main(int argc, char** argv) {
-    const std::filesystem::path base = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    // The first argument that is not an option (benchmark runners pass theirs to every program).
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') {
+            base = argv[i];
+            break;
+        }
     const std::string data = (base / "fq-bench-coin-frames").string();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
