@@ -321,6 +321,15 @@ std::string TextureCache::ScaledKey(const std::string& artPath, int flip, float 
 }
 
 const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, float scale, PixelRect region) {
+    return Scaled(artPath, flip, scale, region, false);
+}
+
+const Texture* TextureCache::PrepareScaled(const std::string& artPath, int flip, float scale, PixelRect region) {
+    return Scaled(artPath, flip, scale, region, true);
+}
+
+const Texture* TextureCache::Scaled(const std::string& artPath, int flip, float scale, const PixelRect& region,
+                                    bool ahead) {
     if (scale <= 0) return nullptr;
     if (std::abs(scale - 0.5f) < 0.004f) return GetHalf(artPath, flip);
     if (std::abs(scale - 1.0f) < 0.004f) return Get(artPath, flip);
@@ -328,31 +337,23 @@ const Texture* TextureCache::GetScaled(const std::string& artPath, int flip, flo
     const std::string key = ScaledKey(artPath, flip, scale, region, quantized);
     if (key.empty()) return nullptr;
     if (auto it = m_textures.find(key); it != m_textures.end()) {
-        it->second.lastUsedFrame = m_frame;
-        it->second.awaitingFirstDraw = false;
+        if (!ahead) {
+            it->second.lastUsedFrame = m_frame;
+            it->second.awaitingFirstDraw = false;
+        }
         return &it->second;
     }
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
-    ScaleRequest& request = m_scaleRequests[key];
-    if (request.lastFrame != m_frame) {
-        request.lastFrame = m_frame;
-        ++request.frames;
+    if (!ahead) {
+        ScaleRequest& request = m_scaleRequests[key];
+        if (request.lastFrame != m_frame) {
+            request.lastFrame = m_frame;
+            ++request.frames;
+        }
+        if (request.frames < k_FramesBeforeScaling) return nullptr;
     }
-    if (request.frames < k_FramesBeforeScaling) return nullptr;
-    return MakeScaled(key, artPath, flip, quantized, region);
-}
-
-const Texture* TextureCache::PrepareScaled(const std::string& artPath, int flip, float scale, PixelRect region) {
-    if (scale <= 0) return nullptr;
-    if (std::abs(scale - 0.5f) < 0.004f) return GetHalf(artPath, flip);
-    if (std::abs(scale - 1.0f) < 0.004f) return Get(artPath, flip);
-    int quantized = 0;
-    const std::string key = ScaledKey(artPath, flip, scale, region, quantized);
-    if (key.empty()) return nullptr;
-    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
-    if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
     const Texture* t = MakeScaled(key, artPath, flip, quantized, region);
-    if (t) m_textures[key].awaitingFirstDraw = true;
+    if (t && ahead) m_textures[key].awaitingFirstDraw = true;
     return t;
 }
 

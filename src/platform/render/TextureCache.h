@@ -108,6 +108,8 @@ private:
     /// the scale in 1024ths.
     static std::string ScaledKey(const std::string& artPath, int flip, float scale, const PixelRect& region,
                                  int& quantized);
+    /// GetScaled (`ahead` false) and PrepareScaled (true).
+    const Texture* Scaled(const std::string& artPath, int flip, float scale, const PixelRect& region, bool ahead);
     const Texture* MakeScaled(const std::string& key, const std::string& artPath, int flip, int quantized,
                               const PixelRect& region);
 
