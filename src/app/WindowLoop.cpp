@@ -21,6 +21,8 @@ WindowLoop::WindowLoop(HeadlessRunner& host, FirstShownTimer::Clock::time_point 
 WindowLoop::~WindowLoop() { Close(); }
 
 bool WindowLoop::Open() {
+    // The first scene's art decodes on the worker thread while the window and its renderer open.
+    Renderer::DecodeArtAhead();
     if (!m_window.Open()) return false;
     InputEvents::SetScreenSize(Window::LogicalSize());
     AudioBackend::Open();

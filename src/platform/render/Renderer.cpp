@@ -253,6 +253,35 @@ void Renderer::DrawFrame() {
     m_texts.EndFrame();
 }
 
+void Renderer::ForEachArt(const std::function<bool(const ArtUse&)>& visit) {
+    bool going = true;
+    Engine::Instance().ForEachObject([&](GameObject& go) {
+        for (const auto& c : go.components()) {
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+                if (s->sprite) going = visit({s->sprite->sheet, s->sprite.get(), go.GetComponent<ParallaxLayer>(), false});
+            } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
+                going = visit({t->tilesetImage, nullptr, nullptr, false});
+            } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
+                if (i->activeSprite()) going = visit({i->activeSprite()->sheet, i->activeSprite().get(), nullptr, false});
+            }
+            if (!going) return false;
+        }
+        return true;
+    });
+    if (!going) return;
+    AssetDatabase::Instance().ForEachLoaded([&](const Asset& asset) {
+        if (!going) return;
+        if (auto* sprite = dynamic_cast<const Sprite*>(&asset)) going = visit({sprite->sheet, sprite, nullptr, true});
+    });
+}
+
+void Renderer::DecodeArtAhead() {
+    ForEachArt([](const ArtUse& use) {
+        if (!use.sheet.empty()) TextureCache::DecodeAhead(use.sheet);
+        return true;
+    });
+}
+
 void Renderer::WarmTextures(int maxImages) {
     struct Wanted {
         std::string key, sheet;
@@ -272,34 +301,19 @@ void Renderer::WarmTextures(int maxImages) {
             if (w.key == key) return;
         wanted.push_back({std::move(key), sheet, scale, region});
     };
-    Engine::Instance().ForEachObject([&](GameObject& go) {
-        for (const auto& c : go.components()) {
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                if (!s->sprite) continue;
-                // A background layer's scale is known before it is drawn: a software renderer
-                // gets its scaled copy now rather than in the level's first frames.
-                const ParallaxLayer* layer = m_software ? go.GetComponent<ParallaxLayer>() : nullptr;
-                const Sprite& sp = *s->sprite;
-                if (layer) want(sp.sheet, layer->PixelScale(outputHeight), {sp.x, sp.y, sp.w, sp.h});
-                else want(s->sprite->sheet);
-            } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
-                want(t->tilesetImage);
-            } else if (auto* i = dynamic_cast<const Image*>(c.get())) {
-                if (i->activeSprite()) want(i->activeSprite()->sheet);
-            }
+    ForEachArt([&](const ArtUse& use) {
+        // A background layer's scale is known before it is drawn: a software renderer gets its
+        // scaled copy now rather than in the level's first frames.
+        if (use.layer && use.sprite && m_software) {
+            const Sprite& sp = *use.sprite;
+            want(use.sheet, use.layer->PixelScale(outputHeight), {sp.x, sp.y, sp.w, sp.h});
+        } else if (!use.loadedOnly || !m_scaledSheets.count(use.sheet)) {
+            // (Sprites loaded with templates, effects and bullets copied during play, come last;
+            // background images are drawn from their scaled copies only.)
+            want(use.sheet);
         }
         return wanted.size() < k_MaxImagesLookedAt;
     });
-    // Then the art of sprites loaded but not drawn by any object yet: effects and bullets
-    // copied from templates during play.
-    if (wanted.size() < k_MaxImagesLookedAt) {
-        AssetDatabase::Instance().ForEachLoaded([&](const Asset& asset) {
-            if (wanted.size() >= k_MaxImagesLookedAt) return;
-            // (Background images are drawn from their scaled copies only.)
-            if (auto* sprite = dynamic_cast<const Sprite*>(&asset); sprite && !m_scaledSheets.count(sprite->sheet))
-                want(sprite->sheet);
-        });
-    }
     int made = 0;
     for (const Wanted& w : wanted) {
         // Decoding is most of the work: the worker thread does it, and the texture is made here

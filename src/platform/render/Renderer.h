@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <unordered_set>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct SDL_Rect;
 struct SDL_FRect;
 
 namespace fq {
+
+class ParallaxLayer;
 
 class Camera;
 class Sprite;
@@ -71,6 +74,9 @@ public:
     /// then, so a level held on its loading screen draws its first frame without decoding its
     /// art then, and the loading screen does not stutter while the art decodes.
     void WarmTextures(int maxImages);
+    /// Starts decoding, on the worker thread, every image that WarmTextures would look at: for the
+    /// program's first scene, before there is a window (and so a renderer) to draw it.
+    static void DecodeArtAhead();
     /// Images looked at per WarmTextures call.
     static constexpr std::size_t k_MaxImagesLookedAt = 64;
     /// Pixels of the output (the logical size when set).
@@ -99,6 +105,17 @@ public:
 
 private:
     struct Item;
+    /// An image something will draw: a sprite of an object (with its background layer, if any),
+    /// a tile layer's sheet, or (`loadedOnly`) a loaded sprite no object draws yet.
+    struct ArtUse {
+        const std::string& sheet;
+        const Sprite* sprite;
+        const ParallaxLayer* layer;
+        bool loadedOnly;
+    };
+    /// Every image of the loaded scenes' objects, then of the loaded sprites; stops when `visit`
+    /// returns false.
+    static void ForEachArt(const std::function<bool(const ArtUse&)>& visit);
     void DrawWorld(const WorldView& view);
     void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view);
     void DrawTilemap(const TilemapRenderer& map, const WorldView& view);

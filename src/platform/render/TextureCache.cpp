@@ -75,17 +75,11 @@ SDL_Surface* Halve(SDL_Surface* src) {
 
 } // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer)
-    : m_renderer(renderer), m_ahead(std::make_unique<BackgroundJobs<DecodedAhead>>(&SDL_TLSCleanup)) {
-    // The PNG decoder is set up here, once, rather than lazily by whichever thread decodes first.
-    static const bool k_PngReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    (void)k_PngReady;
-}
+TextureCache::TextureCache(SDL_Renderer* renderer) : m_renderer(renderer) {}
 
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-    m_ahead->Stop();
     for (auto& [key, t] : m_textures)
         if (t.texture) SDL_DestroyTexture(t.texture);
     m_textures.clear();
@@ -121,6 +115,18 @@ struct TextureCache::DecodedAhead {
     std::string error;
 };
 
+BackgroundJobs<TextureCache::DecodedAhead>& TextureCache::Ahead() {
+    // Pixels belong to no renderer, so one queue serves them all, and the program's first scene
+    // can start decoding before its window exists. Never destroyed at exit; SDL keeps error texts
+    // per thread, freed as the worker ends.
+    static auto* jobs = [] {
+        // The PNG decoder is set up here, once, rather than lazily by whichever thread is first.
+        IMG_Init(IMG_INIT_PNG);
+        return new BackgroundJobs<DecodedAhead>(&SDL_TLSCleanup);
+    }();
+    return *jobs;
+}
+
 SDL_Surface* TextureCache::Decoded(const std::string& artPath) {
     const std::string path = FullPath(artPath);
     if (auto it = m_decoded.find(path); it != m_decoded.end()) {
@@ -130,7 +136,7 @@ SDL_Surface* TextureCache::Decoded(const std::string& artPath) {
     if (m_missing.count(path)) return nullptr;
     SDL_Surface* converted = nullptr;
     std::string error;
-    if (std::optional<DecodedAhead> ahead = m_ahead->Take(path)) {
+    if (std::optional<DecodedAhead> ahead = Ahead().Take(path)) {
         converted = ahead->surface.release();
         error = std::move(ahead->error);
     } else {
@@ -151,14 +157,19 @@ void TextureCache::DecodeInBackground(const std::string& artPath) {
     // Some texture of the image is made already: its pixels are not needed again soon.
     const std::string prefix = path + "#";
     if (auto it = m_textures.lower_bound(prefix); it != m_textures.end() && it->first.starts_with(prefix)) return;
-    m_ahead->Add(path, [path] {
+    DecodeAhead(artPath);
+}
+
+void TextureCache::DecodeAhead(const std::string& artPath) {
+    const std::string path = FullPath(artPath);
+    Ahead().Add(path, [path] {
         DecodedAhead image;
         image.surface.reset(DecodeImage(path, image.error));
         return image;
     });
 }
 
-bool TextureCache::IsDecodingInBackground(const std::string& artPath) const { return m_ahead->Busy(FullPath(artPath)); }
+bool TextureCache::IsDecodingInBackground(const std::string& artPath) { return Ahead().Busy(FullPath(artPath)); }
 
 void TextureCache::EndUse(const std::string& artPath, SDL_Surface* decoded) {
     auto it = m_decoded.find(FullPath(artPath));

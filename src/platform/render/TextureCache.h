@@ -80,8 +80,12 @@ public:
     /// decoding then (a level's art during its loading screen). Nothing when the image is decoded,
     /// missing, or has a texture already.
     void DecodeInBackground(const std::string& artPath);
+    /// The same without looking at a cache: for art wanted before any renderer exists. One queue
+    /// serves every cache (pixels belong to no renderer); the first cache to need the image
+    /// takes its decode.
+    static void DecodeAhead(const std::string& artPath);
     /// A background decode of the image was asked for and has not finished.
-    bool IsDecodingInBackground(const std::string& artPath) const;
+    static bool IsDecodingInBackground(const std::string& artPath);
     /// Frees every texture (they reload on use).
     void Clear();
     std::size_t size() const { return m_textures.size(); }
@@ -114,9 +118,9 @@ private:
                               const PixelRect& region);
 
     struct DecodedAhead;
+    static BackgroundJobs<DecodedAhead>& Ahead();
 
     SDL_Renderer* m_renderer;
-    std::unique_ptr<BackgroundJobs<DecodedAhead>> m_ahead;
     std::map<std::string, Texture> m_textures;
     std::map<std::string, bool> m_missing;
     struct ScaleRequest {

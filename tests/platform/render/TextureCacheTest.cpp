@@ -126,22 +126,19 @@ TEST_F(TextureCacheTest, APreparedCopyIsThereAtOnceAndAMissingImageLogsOnce) {
     EXPECT_EQ(Log::Count("Image not found"), 1u);
 }
 
-TEST_F(TextureCacheTest, AnImageDecodedInTheBackgroundIsTakenOverByItsFirstUse) {
+TEST_F(TextureCacheTest, AnImageDecodedAheadIsTakenOverByItsFirstUse) {
+    TextureCache::DecodeAhead("tiny.png");   // before any cache exists, as before a window opens
     TextureCache cache(sdl);
-    cache.DecodeInBackground("tiny.png");
     cache.DecodeInBackground("nothing-here.png");
     // Needed at once: a running decode is waited for, a queued one is done here.
     const Texture* t = cache.Get("tiny.png");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->w, 96);
-    EXPECT_FALSE(cache.IsDecodingInBackground("tiny.png"));
+    EXPECT_FALSE(TextureCache::IsDecodingInBackground("tiny.png"));
     cache.DecodeInBackground("tiny.png");   // it has a texture: nothing to do
-    EXPECT_FALSE(cache.IsDecodingInBackground("tiny.png"));
+    EXPECT_FALSE(TextureCache::IsDecodingInBackground("tiny.png"));
     EXPECT_EQ(cache.Get("nothing-here.png"), nullptr);
     EXPECT_EQ(Log::Count("Image not found"), 1u) << "reported by the use, once";
-    cache.DecodeInBackground("tiny2.png");
-    cache.Clear();   // waits for the worker and drops what it made
-    EXPECT_FALSE(cache.IsDecodingInBackground("tiny2.png"));
 }
 
 TEST_F(TextureCacheTest, ASpriteDrawnFromItsScaledCopyShowsItsOwnPixelsOnly) {
