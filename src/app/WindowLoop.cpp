@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputEvents.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
 
 namespace fq {
 
@@ -35,6 +36,7 @@ void WindowLoop::Close() {
     m_host.afterFrame = nullptr;
     m_input.Close();
     AudioBackend::Close();
+    TextureCache::StopDecodingAhead();
     m_window.Close();
 }
 

@@ -169,6 +169,8 @@ void TextureCache::DecodeAhead(const std::string& artPath) {
     });
 }
 
+void TextureCache::StopDecodingAhead() { Ahead().Stop(); }
+
 bool TextureCache::IsDecodingInBackground(const std::string& artPath) { return Ahead().Busy(FullPath(artPath)); }
 
 void TextureCache::EndUse(const std::string& artPath, SDL_Surface* decoded) {

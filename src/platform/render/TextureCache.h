@@ -84,6 +84,9 @@ public:
     /// serves every cache (pixels belong to no renderer); the first cache to need the image
     /// takes its decode.
     static void DecodeAhead(const std::string& artPath);
+    /// Drops queued decodes and waits for a running one: before the program ends, so that no
+    /// decoder runs while the libraries shut down.
+    static void StopDecodingAhead();
     /// A background decode of the image was asked for and has not finished.
     static bool IsDecodingInBackground(const std::string& artPath);
     /// Frees every texture (they reload on use).
