@@ -67,6 +67,13 @@ bool Component::IsInvoking(std::string_view operation) const {
     return Engine::Instance().IsInvoking(*this, operation);
 }
 
+std::optional<Json> Component::ReadField(std::string_view name) {
+    const FieldAccess field =
+        FindField(this, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, name);
+    if (!field) return std::nullopt;
+    return field.type->toJson(field.ptr);
+}
+
 bool Component::FindOperation(std::string_view name, Operation& out) {
     OperationFinder finder(name);
     Describe(finder);

@@ -1,6 +1,7 @@
 // The base of every behaviour: lifecycle hooks, routines, delayed calls by operation name.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,6 +46,10 @@ public:
 
     // Designer values and named operations (see Describe.h).
     virtual void Describe(Describer&) {}
+    /// The value of the described field `name` as Describe shows it (JSON), or nothing when this
+    /// component describes no such field. For scripts, tests and diagnostics: game code calls
+    /// the component's own typed members instead.
+    std::optional<Json> ReadField(std::string_view name);
 
     // Hooks, in the game's vocabulary. Override only those that are used.
     virtual void OnCreate() {}
