@@ -99,7 +99,7 @@ void Dev::LockLevels() {
 }
 
 void Dev::RefreshPanel() {
-    if (Component* panel = levelConfirm.Get()) panel->CallOperation("UpdateText");
+    if (levelConfirm) levelConfirm->UpdateText();
 }
 
 void Dev::AddCoins() {

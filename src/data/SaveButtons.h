@@ -1,6 +1,7 @@
 // Small components around the save store: re-read on start, a save button, the delete-all
 // confirmation dialog and the developer panel.
 #pragma once
+#include "data/CountersPanel.h"
 #include "platform/core/Component.h"
 
 namespace fq {
@@ -32,8 +33,8 @@ public:
 /// The developer panel.
 class Dev : public Component {
 public:
-    /// The world map's level panel, refreshed after coin and life changes.
-    Ref<Component> levelConfirm;
+    /// The world map's level panel (LevelConfirm), refreshed after coin and life changes.
+    Ref<CountersPanel> levelConfirm;
     void Describe(Describer& d) override;
     void SaveData();
     void LoadData();

@@ -1,5 +1,6 @@
 // The single-instance component base: the first registered instance wins; a later copy destroys
-// its own object. `Instance()` finds or creates the instance on demand.
+// its own object. `Instance()` finds or creates the instance on demand. `Base` is the component
+// class it derives from: Component, or an interface the single instance implements.
 #pragma once
 #include <string>
 
@@ -9,8 +10,8 @@
 
 namespace fq {
 
-template <class T>
-class Singleton : public Component {
+template <class T, class Base = Component>
+class Singleton : public Base {
 public:
     /// The registered instance; otherwise the first T in the loaded scenes; otherwise a new object
     /// named after the type carrying a new T.
@@ -35,13 +36,13 @@ public:
     bool SingletonCreate() {
         T* self = static_cast<T*>(this);
         if (T* other = s_instance.Get(); other && other != self) {
-            Engine::Instance().Destroy(&gameObject());
+            Engine::Instance().Destroy(&this->gameObject());
             return false;
         }
         s_instance.Reset(self);
         if (dontDestroy) {
-            gameObject().SetParent(nullptr);
-            Engine::Instance().DontDestroyOnLoad(&gameObject());
+            this->gameObject().SetParent(nullptr);
+            Engine::Instance().DontDestroyOnLoad(&this->gameObject());
         }
         return true;
     }

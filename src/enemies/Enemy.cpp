@@ -4,7 +4,7 @@
 #include "data/GameSignal.h"
 #include "data/LootTable.h"
 #include "data/ValueAssets.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/Template.h"
@@ -77,7 +77,7 @@ void Enemy::Die() {
     MakeLoot();
     if (roomSignal) roomSignal->Raise();
     gameObject().SetActive(false);
-    if (GameCtrl::instance) GameCtrl::instance->UpdateScore(GameCtrl::Item::Enemy);
+    if (LevelState* level = LevelState::Current()) level->UpdateScore(LevelState::Item::Enemy);
 }
 
 void Enemy::DeathEffect() {
@@ -125,8 +125,9 @@ void Enemy::OnCollisionBegin(const Collision& collision) {
             Invoke("RestoreColor", k_FlashSeconds);
         }
     }
-    if (!other.CompareTag("Player") || !GameCtrl::instance) return;
-    GameCtrl& level = *GameCtrl::instance;
+    LevelState* current = LevelState::Current();
+    if (!other.CompareTag("Player") || !current) return;
+    LevelState& level = *current;
     // No hits during the countdown or the death sequence, nor behind the level complete screen.
     if (level.currentState == GameState::Loading || level.currentState == GameState::Win) return;
     if (level.currentState == GameState::Hurt) {

@@ -2,10 +2,10 @@
 #include "enemies/EnemyHeadCtrl.h"
 
 #include "enemies/Enemy.h"
-#include "level/GameCtrl.h"
+#include "enemies/StunnableBoss.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics2D.h"
@@ -37,12 +37,12 @@ void EnemyHeadCtrl::OnTriggerBegin(Collider2D& other) {
     if (!other.gameObject().CompareTag("PlayerFeet")) return;
     if (isBoss) {
         Log::Info("Stomped on BossHead");
-        // The orc boss is found by its type name, so heads work in levels without one.
-        if (Component* boss = Engine::Instance().FindComponentByTypeName("OrcBossAI", false))
-            boss->CallOperation("EnableStun");
+        // The level's registered orc boss, if it has one.
+        if (StunnableBoss* boss = StunnableBoss::instance.Get()) boss->EnableStun();
     } else {
-        if (!GameCtrl::instance || GameCtrl::instance->invincible) return;
-        if (GameCtrl::instance->currentState == GameState::Loading) return;
+        const LevelState* level = LevelState::Current();
+        if (!level || level->invincible) return;
+        if (level->currentState == GameState::Loading) return;
         // Killed by a bone in the same step: no second poof or sound.
         if (!enemy || enemy->currentState == EnemyState::dead) return;
         enemy->PlayerStompsEnemy(other.gameObject().ref());

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/TypeRegistry.h"
@@ -17,8 +17,9 @@ FQ_REGISTER_COMPONENT(EnemyPatrol);
 
 namespace {
 bool LevelRuns() {
-    if (!GameCtrl::instance) return false;
-    const GameState s = GameCtrl::instance->currentState;
+    const LevelState* level = LevelState::Current();
+    if (!level) return false;
+    const GameState s = level->currentState;
     return s == GameState::Move || s == GameState::Hurt;
 }
 } // namespace

@@ -1,7 +1,7 @@
 // The simple mover: constant speed, reversing on every collision that is not with the player.
 #include "enemies/SimpleMovement.h"
 
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
@@ -31,7 +31,8 @@ void SimpleMovement::SetFacing() {
 }
 
 void SimpleMovement::OnFrame() {
-    const GameState s = GameCtrl::instance ? GameCtrl::instance->currentState : GameState::Loading;
+    const LevelState* level = LevelState::Current();
+    const GameState s = level ? level->currentState.Get() : GameState::Loading;
     if (s != GameState::Move && s != GameState::Hurt) {
         // Frictionless, it would otherwise slide on at its last speed while the level stands.
         if (rb) rb->SetVelocity({0, rb->velocity().y});

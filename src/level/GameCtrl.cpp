@@ -10,10 +10,10 @@
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "data/GameSignal.h"
-#include "data/SaveStore.h"
+#include "enemies/StunnableBoss.h"
+#include "level/BossArenaEntrance.h"
 #include "level/CheckpointCtrl.h"
 #include "music/MusicPlayer.h"
-#include "player/MobileUICtrl.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Template.h"
 #include "platform/core/Engine.h"
@@ -109,17 +109,9 @@ void GameCtrl::Describe(Describer& d) {
     d.Call("SetPause", &GameCtrl::RunSetPause);
 }
 
-GameData& GameCtrl::gameData() {
-    if (DataCtrl* store = DataCtrl::Instance()) return store->gameData();
-    // A level started without the save store (a test, a scene opened on its own): play on with
-    // a new record that is never written.
-    static GameData unsaved = [] {
-        Log::Warning("GameCtrl: there is no save store; this run's progress is not kept");
-        GameData g;
-        SaveStore::ApplyFirstBootSetup(g);
-        return g;
-    }();
-    return unsaved;
+GameData* GameCtrl::record() {
+    DataCtrl* store = DataCtrl::Instance();
+    return store ? &store->gameData() : nullptr;
 }
 
 // ---- creation and start --------------------------------------------------------------------
@@ -152,14 +144,15 @@ void GameCtrl::OnStart() {
     Log::Info("There are " + std::to_string(Engine::Instance().FindGameObjectsWithTag("Coin").size()) +
               " coins this level");
 
-    GameData& g = gameData();
     if (checkpointCtrl) checkpointCtrl->StartCheckPoint();
 
-    g.health = maxHealth;
-    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
-    for (int k = 0; k < GameData::k_KeySlots; ++k) SafeSet(g.keyFound, k, false, "keyFound");
-    // The score belongs to one run; a killed app must not carry the last run's score in.
-    g.score = 0;
+    if (GameData* g = record()) {
+        g->health = maxHealth;
+        if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
+        for (int k = 0; k < GameData::k_KeySlots; ++k) SafeSet(g->keyFound, k, false, "keyFound");
+        // The score belongs to one run; a killed app must not carry the last run's score in.
+        g->score = 0;
+    }
 
     BossTriggered = false;
     timerOn = true;
@@ -182,6 +175,9 @@ void GameCtrl::OnStart() {
 
 void GameCtrl::FindLevelObjects() {
     Engine& engine = Engine::Instance();
+    // Every level scene carries a save store (the boot scene's, or the level's own copy).
+    if (!DataCtrl::Instance())
+        Log::Error("Level check: there is no save store (DataCtrl); this level keeps no progress and nothing hurts the player");
     player = engine.FindWithTag("Player");
     if (!player) Log::Error("Level check: there is no object tagged \"Player\"");
 
@@ -224,7 +220,7 @@ Routine GameCtrl::WaitToStart() {
     StopHeldMovement();
     invincible = false;
     m_TimeToStart = -1;
-    if (bossSign) bossSign->CallOperation("ResetCollider");
+    if (bossSign) bossSign->ResetCollider();
     currentState = GameState::Move;
     // The death sequence made the pause button non-interactive; every countdown's end gives it back.
     SetInteractable(ui.pauseButton, true);
@@ -255,26 +251,26 @@ void GameCtrl::SetTimeScale() { Time::SetTimeScale(isPaused ? 0.0f : 1.0f); }
 
 void GameCtrl::OnDisable() {
     Log::Info("GameCtrl: the level scene ends; score back to 0 and the record saved");
-    gameData().score = 0;
-    if (DataCtrl* store = DataCtrl::Instance()) store->Save();
+    if (DataCtrl* store = DataCtrl::Instance()) {
+        store->gameData().score = 0;
+        store->Save();
+    }
     Time::SetTimeScale(1);
 }
 
 // ---- HUD, score and bones ------------------------------------------------------------------
 
 void GameCtrl::RefreshUI() {
-    GameData& g = gameData();
-    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
-    if (ui.txtBones) ui.txtBones->text = std::to_string(g.bones);
-    if (!BossTriggered || !ui.bossHealth) return;
-    float health = 0;
-    bool known = false;
-    if (bossType == BossType::Boss2) {
-        known = ReadNumber(Engine::Instance().FindComponentByTypeName("OrcBossAI", false), "health", health);
-    } else if (bossType == BossType::Boss1 && Boss) {
-        known = ReadNumber(Boss->GetComponentByTypeName("Boss1AI"), "health", health);
+    if (const GameData* g = record()) {
+        if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
+        if (ui.txtBones) ui.txtBones->text = std::to_string(g->bones);
     }
-    if (known) ui.bossHealth->SetValue(health);
+    if (!BossTriggered || !ui.bossHealth) return;
+    // The orc boss is the level's registered one; the first boss is the enemy on the Boss object.
+    const Enemy* boss = nullptr;
+    if (bossType == BossType::Boss2) boss = StunnableBoss::instance.Get();
+    else if (bossType == BossType::Boss1 && Boss) boss = Boss->GetComponent<Enemy>();
+    if (boss) ui.bossHealth->SetValue(boss->health);
 }
 
 void GameCtrl::SetPanelsFalse() {
@@ -285,23 +281,25 @@ void GameCtrl::SetPanelsFalse() {
 }
 
 void GameCtrl::UpdateScore(Item item) {
-    GameData& g = gameData();
+    GameData* g = record();
+    if (!g) return;
     switch (item) {
-    case Item::Coin: g.score += 1; break;
-    case Item::BigCoin: g.score += 10; break;
-    case Item::Enemy: g.score += enemyValue; break;
+    case Item::Coin: g->score += 1; break;
+    case Item::BigCoin: g->score += 10; break;
+    case Item::Enemy: g->score += enemyValue; break;
     }
-    Log::Info(std::to_string(g.score));
+    Log::Info(std::to_string(g->score));
 }
 
 void GameCtrl::ReduceBones(int boneCost) {
-    GameData& g = gameData();
-    if (g.UnlimitedBones) return;
-    g.bones = g.bones > boneCost ? g.bones - boneCost : 0;
+    GameData* g = record();
+    if (!g || g->UnlimitedBones) return;
+    g->bones = g->bones > boneCost ? g->bones - boneCost : 0;
 }
 
-int GameCtrl::GetScore() { return gameData().score; }
-
-// ---- damage and death ----------------------------------------------------------------------
+int GameCtrl::GetScore() {
+    const GameData* g = record();
+    return g ? g->score : 0;
+}
 
 } // namespace fq

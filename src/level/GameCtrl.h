@@ -5,40 +5,29 @@
 #include <memory>
 #include <string>
 
-#include "level/GameState.h"
+#include "level/LevelState.h"
 #include "level/SceneHandle.h"
-#include "level/UI.h"
-#include "platform/core/Component.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 
 namespace fq {
 
-class VirtualCamera;
 class CheckpointCtrl;
 class GameSignal;
-class AudioClip;
 class Template;
+class BossArenaEntrance;
 struct GameData;
 
-class GameCtrl : public Component {
+/// The fields and operations that the level's objects use are those of LevelState.
+class GameCtrl : public LevelState {
 public:
     enum class BossType : std::int32_t { NoBoss = 0, Boss1 = 1, Boss2 = 2 };
-    /// The kinds of score events.
-    enum class Item : std::int32_t { Coin = 0, BigCoin = 1, Enemy = 2 };
 
     /// The level controller of the running level (tests false once its object is destroyed).
     static inline Ref<GameCtrl> instance;
 
     float restartDelay = 1.5f;
-    GameState currentState = GameState::Loading;
-    Ref<VirtualCamera> mainCam;
-    Ref<VirtualCamera> bossCamera;
-    UI ui;
     Ref<GameObject> loadInAnimation;
     Ref<GameObject> levelCompleteAnimation;
-    bool moveLeft = false;
-    Ref<GameObject> player;
     std::shared_ptr<GameSignal> playerhealthSignal;
     std::shared_ptr<Template> smallCoin;
     std::shared_ptr<Template> bigCoin;
@@ -47,13 +36,8 @@ public:
     std::int32_t enemyValue = 20;
     Ref<Text> countdownText;
     Ref<CheckpointCtrl> checkpointCtrl;
-    std::shared_ptr<AudioClip> gameTheme;
-    bool isPaused = false;
-    bool invincible = false;
-    std::string enemyName;
     /// The boss arena's entrance trigger (a SignCtrl), if the level has one.
-    Ref<Component> bossSign;
-    bool BossTriggered = false;
+    Ref<BossArenaEntrance> bossSign;
     BossType bossType = BossType::NoBoss;
     Ref<GameObject> Boss;
     Ref<GameObject> lever;
@@ -66,8 +50,6 @@ public:
     /// Countdown units per second of game time: the countdown lasts 5 / 1.5 s.
     static constexpr float k_CountdownSpeed = 1.5f;
 
-    std::int32_t coinsCollectedOnLevel = 0;
-    std::int32_t bonesCollectedOnLevel = 0;
     float timeLeft = 0;
 
     void Describe(Describer& d) override;
@@ -79,19 +61,18 @@ public:
     /// The countdown value; -1 once the level runs.
     float TimeToStart() { return m_TimeToStart; }
 
-    void RefreshUI();
+    void RefreshUI() override;
     /// Adds the score of one event to the record's score: 1, 10 or enemyValue.
-    void UpdateScore(Item item);
-    /// Takes `boneCost` bones from the record unless bones are unlimited; never below 0.
-    void ReduceBones(int boneCost);
+    void UpdateScore(Item item) override;
+    void ReduceBones(int boneCost) override;
     int GetScore();
 
     // Damage, death, lives and game over.
-    void PlayerDamage(int damage);
+    void PlayerDamage(int damage) override;
     void PlayerDiedAnimation();
-    void PlayerDrowned(Ref<GameObject> player);
-    void ReduceLife(int lifeCost);
-    void ResetCharacterAfterAd();
+    void PlayerDrowned(Ref<GameObject> player) override;
+    void ReduceLife(int lifeCost) override;
+    void ResetCharacterAfterAd() override;
 
     // Completion, keys, bosses, pause.
     void LevelComplete();
@@ -102,7 +83,7 @@ public:
     void StopCameraFollow();
     void ActivateEnemySpawner();
     void DeactivateEnemySpawner();
-    void ShowLever();
+    void ShowLever() override;
     void ShowPausePanel();
     void HidePausePanel();
 
@@ -112,8 +93,9 @@ protected:
     Ref<GameObject> m_CountdownRectTransform;
 
 private:
-    /// The record of the save store, fetched each time because Read() replaces it.
-    GameData& gameData();
+    /// The record of the save store, fetched each time because Read() replaces it; nullptr
+    /// without a save store (the record's steps are then skipped).
+    GameData* record();
     void SetPanelsFalse();
     void SetTimeScale();
     Routine WaitToStart();
@@ -153,4 +135,3 @@ private:
 } // namespace fq
 
 FQ_ENUM_NAMES(fq::GameCtrl::BossType, "NoBoss", "Boss1", "Boss2");
-FQ_ENUM_NAMES(fq::GameCtrl::Item, "Coin", "BigCoin", "Enemy");

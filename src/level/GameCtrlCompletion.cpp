@@ -1,26 +1,12 @@
 // The level controller's completion: the finish, the level complete screen, stars and unlocking.
 #include "level/GameCtrl.h"
 #include "level/GameCtrlHelpers.h"
-#include <algorithm>
-#include <cmath>
+
 #include "analytics/Analytics.h"
-#include "data/DataCtrl.h"
 #include "data/GameData.h"
-#include "data/GameSignal.h"
-#include "data/SaveStore.h"
-#include "level/CheckpointCtrl.h"
 #include "music/MusicPlayer.h"
-#include "player/MobileUICtrl.h"
-#include "player/PlayerCtrl.h"
-#include "platform/audio/Audio.h"
-#include "platform/content/Template.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Time.h"
-#include "platform/core/TypeRegistry.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/render/Camera.h"
+#include "player/PlayerCtrl.h"
 
 namespace fq {
 
@@ -49,11 +35,14 @@ Routine GameCtrl::LevelCompleteScreen() {
 void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
 
 void GameCtrl::SetStarsAwarded(int levelNumber, int numOfStars) {
-    GameData& g = gameData();
-    SafeSet(g.numberOfStars, levelNumber, numOfStars, "numberOfStars");
-    Log::Info("Number of stars awarded = " + std::to_string(SafeGet(g.numberOfStars, levelNumber, "numberOfStars")));
+    GameData* g = record();
+    if (!g) return;
+    SafeSet(g->numberOfStars, levelNumber, numOfStars, "numberOfStars");
+    Log::Info("Number of stars awarded = " + std::to_string(SafeGet(g->numberOfStars, levelNumber, "numberOfStars")));
 }
 
-void GameCtrl::UnlockLevel(int levelNumber) { SafeSet(gameData().isUnlocked, levelNumber + 1, true, "isUnlocked"); }
+void GameCtrl::UnlockLevel(int levelNumber) {
+    if (GameData* g = record()) SafeSet(g->isUnlocked, levelNumber + 1, true, "isUnlocked");
+}
 
 } // namespace fq

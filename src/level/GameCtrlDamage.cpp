@@ -10,7 +10,6 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "level/CheckpointCtrl.h"
-#include "level/LevelStateTrace.h"
 #include "objects/AudioCtrl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,7 +17,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParallaxLayer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/ParallaxBackground.h"
 #include "player/PlayerCtrl.h"
 
 namespace fq {
@@ -33,10 +34,13 @@ constexpr Vector2 k_DeathForce{100, 400};
 constexpr float k_RespawnBonusSeconds = 10.0f;
 constexpr int k_LivesAfterReward = 3;
 
+/// The background layers of the objects tagged "Parallax": the game's scrolling layers and the
+/// engine's camera-bound ones.
 void SetParallaxEnabled(bool enabled) {
-    for (GameObject* go : Engine::Instance().FindGameObjectsWithTag("Parallax"))
-        for (const auto& c : go->components())
-            if (c->IsA("Parallax") || c->IsA("ParallaxLayer")) c->SetEnabled(enabled);
+    for (GameObject* go : Engine::Instance().FindGameObjectsWithTag("Parallax")) {
+        for (ParallaxBackground* layer : go->GetComponents<ParallaxBackground>()) layer->SetEnabled(enabled);
+        for (ParallaxLayer* layer : go->GetComponents<ParallaxLayer>()) layer->SetEnabled(enabled);
+    }
 }
 
 /// Colliders on the player and its children back on, rotation upright, every direct child active.
@@ -53,11 +57,12 @@ void RestorePlayer(GameObject& player) {
 
 void GameCtrl::PlayerDamage(int damage) {
     if (currentState != GameState::Hurt) return;
-    LevelStateTrace::Note(GameState::Hurt);
     // A bump while blinking must not stop a held run, so invincibility is tested first.
     if (invincible) return;
+    GameData* g = record();
+    if (!g) return;
     StopHeldMovement();
-    gameData().health -= damage;
+    g->health -= damage;
     RaiseHealthSignal();
     if (currentState != GameState::Loading) StartRoutine(InvinciblePlayer());
 }
@@ -68,7 +73,8 @@ void GameCtrl::RaiseHealthSignal() {
         return;
     }
     // Without the heart row's signal the death still has to start when health is gone.
-    if (gameData().health > 0) return;
+    const GameData* g = record();
+    if (!g || g->health > 0) return;
     Log::Warning("GameCtrl: no health signal set; the death starts without the heart row");
     if (currentState == GameState::Loading || currentState == GameState::Win) return;
     currentState = GameState::Dead;
@@ -93,7 +99,9 @@ Routine GameCtrl::InvinciblePlayer() {
 void GameCtrl::RunInvinciblePlayer() { StartRoutine(InvinciblePlayer()); }
 
 void GameCtrl::UpdateHearts() {
-    if (gameData().health <= 0) {
+    const GameData* g = record();
+    if (!g) return;
+    if (g->health <= 0) {
         if (currentState == GameState::Loading || currentState == GameState::Win) return;
         currentState = GameState::Dead;
         PlayerDiedAnimation();
@@ -106,10 +114,8 @@ void GameCtrl::UpdateHearts() {
 
 void GameCtrl::PlayerDiedAnimation() {
     if (currentState != GameState::Dead) return;
-    LevelStateTrace::Note(GameState::Dead);
     invincible = false;
     currentState = GameState::Loading;
-    LevelStateTrace::Note(GameState::Loading);
 
     GameObject* who = player.Get();
     if (AudioCtrl::instance) AudioCtrl::instance->PlayerDied(who ? who->transform().position() : Vector3{0, 0, 0});
@@ -140,7 +146,9 @@ void GameCtrl::PlayerDiedAnimation() {
     if (mainCam) mainCam->follow.Reset();
     SetParallaxEnabled(false);
 
-    if (gameData().lives != 0) StartRoutine(PauseBeforeReload(player));
+    // Without a record there are no lives to run out of: the player respawns.
+    const GameData* g = record();
+    if (!g || g->lives != 0) StartRoutine(PauseBeforeReload(player));
     else CheckLives();
 }
 
@@ -154,12 +162,14 @@ Routine GameCtrl::PauseBeforeReload(Ref<GameObject> who) {
 void GameCtrl::RunPauseBeforeReload(Ref<GameObject> who) { StartRoutine(PauseBeforeReload(std::move(who))); }
 
 void GameCtrl::CheckLives() {
-    GameData& g = gameData();
-    if (timeLeft <= 0 && g.health == 0) {
+    const GameData* g = record();
+    if (!g) {
+        Invoke("RestartLevel", restartDelay);
+    } else if (timeLeft <= 0 && g->health == 0) {
         Log::Info("no lives and time left");
         ui.GOTime = true;
         Invoke("GameOverTime", restartDelay);
-    } else if (g.lives > 0) {
+    } else if (g->lives > 0) {
         if (BossTriggered && bossType != BossType::NoBoss) ResetBoss();
         Invoke("RestartLevel", restartDelay);
     } else {
@@ -179,7 +189,7 @@ void GameCtrl::RestartLevel() {
     if (mainCam) mainCam->follow = player;
     SetParallaxEnabled(true);
 
-    gameData().health = maxHealth;
+    if (GameData* g = record()) g->health = maxHealth;
     RaiseHealthSignal();
 
     StartRoutine(WaitToStart());
@@ -197,9 +207,8 @@ void GameCtrl::PlayerDrowned(Ref<GameObject>) {
 }
 
 void GameCtrl::ReduceLife(int lifeCost) {
-    GameData& g = gameData();
     // A saved record never holds negative lives.
-    g.lives = std::max(0, g.lives - lifeCost);
+    if (GameData* g = record()) g->lives = std::max(0, g->lives - lifeCost);
 }
 
 // ---- game over -----------------------------------------------------------------------------
@@ -212,7 +221,6 @@ void GameCtrl::OpenGameOverPanel(const Ref<GameObject>& panel, const char* what)
     timerOn = false;
     // Nothing may hurt the player behind an open panel.
     currentState = GameState::Loading;
-    LevelStateTrace::Note(GameState::Loading);
     if (ui.panelMobileUI && ui.panelMobileUI->activeSelf()) {
         StopHeldMovement();
         ui.panelMobileUI->SetActive(false);
@@ -236,15 +244,16 @@ void GameCtrl::GameOverTime() {
 }
 
 void GameCtrl::ResetCharacterAfterAd() {
-    GameData& g = gameData();
     if (checkpointCtrl) checkpointCtrl->StartCheckPoint();
     StopHeldMovement();
     SetActive(player, true);
 
-    // Lives bought above three are kept.
-    g.lives = std::max(g.lives, k_LivesAfterReward);
-    if (ui.txtLives) ui.txtLives->text = std::to_string(g.lives);
-    g.health = maxHealth;
+    if (GameData* g = record()) {
+        // Lives bought above three are kept.
+        g->lives = std::max(g->lives, k_LivesAfterReward);
+        if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
+        g->health = maxHealth;
+    }
     RaiseHealthSignal();
 
     if (player) {

@@ -14,7 +14,7 @@ FQ_REGISTER_COMPONENT(GarbageCtrl);
 void GarbageCtrl::OnTriggerBegin(Collider2D& other) {
     GameObject& go = other.gameObject();
     GameCtrl* level = GameCtrl::instance.Get();
-    const GameState state = level ? level->currentState : GameState::Move;
+    const GameState state = level ? level->currentState.Get() : GameState::Move;
     // A fall during the death sequence, behind a panel or after the finish costs nothing more.
     const bool quiet = state == GameState::Loading || state == GameState::Win;
     if (go.CompareTag("Player")) {

@@ -38,7 +38,7 @@ std::string FloatText(float value) {
 } // namespace
 
 void LevelConfirm::Describe(Describer& d) {
-    Singleton<LevelConfirm>::Describe(d);
+    Singleton<LevelConfirm, CountersPanel>::Describe(d);
     d.Field("levelToLoad", levelToLoad);
     d.Field("loadingAnimation", loadingAnimation);
     d.Field("starsActive", starsActive);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CountersPanel.h"
 #include "data/Singleton.h"
 #include "menus/SceneLoadModeNames.h"
 #include "platform/core/Ref.h"
@@ -18,7 +19,7 @@ namespace fq {
 
 class Template;
 
-class LevelConfirm : public Singleton<LevelConfirm> {
+class LevelConfirm : public Singleton<LevelConfirm, CountersPanel> {
 public:
     /// Load progress at which the level is built and waits only for its activation.
     static constexpr float k_ReadyProgress = 0.9f;
@@ -54,7 +55,7 @@ public:
     void OnDisable() override;
 
     void Setup();
-    void UpdateText();
+    void UpdateText() override;
     int GetStars(int levelNumber);
     int GetHighscores(int levelNumber);
     int GetCoinForLevel(int levelNumber);

@@ -2,7 +2,7 @@
 #include "menus/SceneChanger.h"
 
 #include "data/DataCtrl.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "music/MusicPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,7 +27,7 @@ void SceneChanger::RestartLevelMusic() {
         return;
     }
     // Outside a level there is no level theme to restart; the music plays on.
-    GameCtrl* level = GameCtrl::instance.Get();
+    LevelState* level = LevelState::Current();
     if (!level) return;
     player->SetStem(0, level->gameTheme);
     StartRoutine(player->RestartAllStems());

@@ -1,7 +1,7 @@
 // The countdown sound and its hold on the pause button.
 #include "music/CountdownSound.h"
 
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -15,7 +15,7 @@ FQ_REGISTER_COMPONENT(CountdownSound);
 void CountdownSound::Describe(Describer& d) { d.Field("m_TimeToDisable", m_TimeToDisable); }
 
 void CountdownSound::SetPauseButtonInteractable(bool interactable) {
-    GameCtrl* level = GameCtrl::instance.Get();
+    LevelState* level = LevelState::Current();
     if (!level) return;
     if (Button* pause = level->ui.pauseButton.Get()) pause->interactable = interactable;
 }

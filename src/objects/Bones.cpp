@@ -3,7 +3,7 @@
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "platform/core/Engine.h"
@@ -29,7 +29,7 @@ void Bones::OnTriggerBegin(Collider2D& other) {
     // With unlimited bones the bag gives nothing but still shows and sounds.
     if (store && !store->gameData().UnlimitedBones) {
         store->gameData().bones += amountToIncrease;
-        if (GameCtrl::instance) GameCtrl::instance->bonesCollectedOnLevel += amountToIncrease;
+        if (LevelState* level = LevelState::Current()) level->bonesCollectedOnLevel += amountToIncrease;
     }
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->KeyFound(other.gameObject().transform().position());

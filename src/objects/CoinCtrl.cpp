@@ -5,7 +5,7 @@
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "objects/GroupCoins.h"
@@ -30,13 +30,13 @@ void CoinCtrl::Describe(Describer& d) {
 
 void CoinCtrl::OnStart() {
     flyToPlayer = false;
-    if (GameCtrl::instance) player = GameCtrl::instance->player;
+    if (LevelState* level = LevelState::Current()) player = level->player;
     if (autoCollect && coinFX == CoinFX::Fly) flyToPlayer = true;
 }
 
 void CoinCtrl::OnFrame() {
     if (!flyToPlayer) return;
-    if (GameCtrl::instance) player = GameCtrl::instance->player;
+    if (LevelState* level = LevelState::Current()) player = level->player;
     if (!player) return;
     const Vector3 from = transform().position();
     const Vector3 to = player->transform().position();
@@ -67,7 +67,7 @@ void CoinCtrl::Collect() {
 
     DataCtrl* store = DataCtrl::Instance();
     if (store) store->gameData().coins += coinValue;
-    if (GameCtrl::instance) GameCtrl::instance->coinsCollectedOnLevel += coinValue;
+    if (LevelState* level = LevelState::Current()) level->coinsCollectedOnLevel += coinValue;
 
     const Vector3 pos = transform().position();
     if (GFXCtrl::instance) GFXCtrl::instance->ShowCoinSparkle(pos);

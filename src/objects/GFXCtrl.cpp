@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "objects/AudioCtrl.h"
+#include "objects/DestroyWithDelay.h"
+#include "objects/FragmentCtrl.h"
 #include "platform/content/Instantiate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -32,13 +34,9 @@ void GFXCtrl::OnCreate() {
 }
 
 namespace {
-/// Components that remove their own effect object.
-constexpr const char* k_SelfRemovers[] = {"DestroyWithDelay", "FragmentCtrl"};
-
+/// True when the effect carries a component that removes its own object.
 bool RemovesItself(const GameObject& go) {
-    for (const char* type : k_SelfRemovers)
-        if (go.GetComponentByTypeName(type)) return true;
-    return std::any_of(go.children().begin(), go.children().end(), [](const GameObject* c) { return RemovesItself(*c); });
+    return go.GetComponentInChildren<DestroyWithDelay>(true) || go.GetComponentInChildren<FragmentCtrl>(true);
 }
 
 /// How long the effect shows: its longest particle burst or non-looping animation.

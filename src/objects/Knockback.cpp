@@ -2,7 +2,7 @@
 #include "objects/Knockback.h"
 
 #include "enemies/Enemy.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics2D.h"
 
@@ -21,8 +21,8 @@ void Knockback::OnTriggerBegin(Collider2D& other) {
     const bool isEnemy = go.CompareTag("Enemy");
     // The player is pushed only while playing: a push that sets Hurt during the countdown, behind
     // a panel or in the death sequence would start hits and deaths there.
-    const bool isPlayer =
-        go.CompareTag("Player") && GameCtrl::instance && GameCtrl::instance->currentState == GameState::Move;
+    LevelState* level = LevelState::Current();
+    const bool isPlayer = go.CompareTag("Player") && level && level->currentState == GameState::Move;
     if (!isEnemy && !isPlayer) return;
     Rigidbody2D* body = go.GetComponent<Rigidbody2D>();
     if (!body) return;
@@ -35,7 +35,7 @@ void Knockback::OnTriggerBegin(Collider2D& other) {
             enemy->Knock(Ref<Rigidbody2D>(body), knockTime, damage);
         }
     } else {
-        GameCtrl::instance->currentState = GameState::Hurt;
+        level->currentState = GameState::Hurt;
     }
 }
 

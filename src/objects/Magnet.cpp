@@ -3,7 +3,7 @@
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
-#include "level/GameCtrl.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "platform/core/Engine.h"
@@ -28,7 +28,8 @@ void Magnet::OnStart() { Col = gameObject().GetComponent<Collider2D>(); }
 
 void Magnet::OnTriggerBegin(Collider2D& other) {
     if (!ClaimOnce(other, Col)) return;
-    GameObject* player = GameCtrl::instance ? GameCtrl::instance->player.Get() : &other.gameObject();
+    LevelState* level = LevelState::Current();
+    GameObject* player = level ? level->player.Get() : &other.gameObject();
     if (player)
         if (PlayerCtrl* pc = player->GetComponent<PlayerCtrl>()) pc->MagnetCollector();
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());

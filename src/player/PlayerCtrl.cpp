@@ -7,13 +7,14 @@
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "data/GameSignal.h"
-#include "level/GameCtrl.h"
-#include "level/LevelStateTrace.h"
 #include "enemies/Enemy.h"
+#include "enemies/EnemyProjectile.h"
+#include "enemies/StunnableBoss.h"
+#include "level/DialogueBox.h"
+#include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "platform/content/Instantiate.h"
-#include "player/PlayerBulletCtrl.h"
 #include "platform/content/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/PlayerBulletCtrl.h"
 
 namespace fq {
 
@@ -32,29 +34,6 @@ FQ_REGISTER_COMPONENT(PlayerCtrl);
 namespace {
 /// Vertical speed (units per second) above which the player counts as moving up past a surface.
 constexpr float k_RisingSpeed = 0.05f;
-
-bool ReadDescribed(Component* c, std::string_view field, Json& out) {
-    if (!c) return false;
-    FieldAccess f = FindField(c, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, field);
-    if (!f) return false;
-    out = f.type->toJson(f.ptr);
-    return true;
-}
-
-/// A designer value of a component known only by its type name (the enemy projectile, the orc).
-bool ReadDescribedNumber(Component* c, std::string_view field, float& out) {
-    Json v;
-    if (!ReadDescribed(c, field, v) || !v.is_number()) return false;
-    out = v.get<float>();
-    return true;
-}
-
-bool ReadDescribedBool(Component* c, std::string_view field, bool& out) {
-    Json v;
-    if (!ReadDescribed(c, field, v) || !v.is_boolean()) return false;
-    out = v.get<bool>();
-    return true;
-}
 
 float VerticalSpeedOf(const GameObject& go) {
     if (auto* c = go.GetComponent<Collider2D>())
@@ -134,19 +113,20 @@ void PlayerCtrl::OnStart() {
     if (!rb) Log::Error("PlayerCtrl on " + gameObject().name + " has no Rigidbody2D; the player cannot move");
     if (!anim) anim = gameObject().GetComponentInChildren<Animator>(true);
     if (!sr) sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
-    if (sr && GameCtrl::instance) sr->flipX = GameCtrl::instance->moveLeft;
+    if (sr && LevelState::Current()) sr->flipX = LevelState::Current()->moveLeft;
     if (!triggerCollider)
         for (Collider2D* c : gameObject().GetComponents<Collider2D>())
             if (!triggerCollider) triggerCollider = c;
 }
 
-GameState PlayerCtrl::LevelState() const {
-    return GameCtrl::instance ? GameCtrl::instance->currentState : GameState::Move;
+GameState PlayerCtrl::LevelNow() const {
+    const LevelState* level = LevelState::Current();
+    return level ? level->currentState.Get() : GameState::Move;
 }
 
 bool PlayerCtrl::CanControl() const {
     // The countdown, the death sequence and the finish hold the player still.
-    const GameState s = LevelState();
+    const GameState s = LevelNow();
     return s == GameState::Move || s == GameState::Hurt;
 }
 
@@ -175,7 +155,7 @@ bool PlayerCtrl::TestGround() const {
 
 void PlayerCtrl::OnFrame() {
     isGrounded = TestGround();
-    if (LevelState() == GameState::Interact) return;
+    if (LevelNow() == GameState::Interact) return;
 
     const bool control = CanControl();
     if (control && Input::GetButtonDown("Jump")) Jump();
@@ -189,8 +169,8 @@ void PlayerCtrl::OnFrame() {
 
     if (knockbackCount <= 0) {
         // Only a hit ends here; the finish, a death and the countdown keep their state.
-        if (GameCtrl::instance && GameCtrl::instance->currentState == GameState::Hurt)
-            GameCtrl::instance->currentState = GameState::Move;
+        LevelState* level = LevelState::Current();
+        if (level && level->currentState == GameState::Hurt) level->currentState = GameState::Move;
         if (control) {
             if (leftPressed) MoveHorizontal(-moveSpeed);
             if (rightPressed) MoveHorizontal(moveSpeed);
@@ -266,11 +246,11 @@ void PlayerCtrl::ShowFalling() {
 
 void PlayerCtrl::Jump() {
     // A jump closes the dialogue box last touched (the box paused the game), in any state.
-    for (Ref<Component>* box : {&dbox, &bossdbox}) {
+    for (Ref<DialogueBox>* box : {&dbox, &bossdbox}) {
         if (!*box) continue;
-        if (GameCtrl::instance) {
-            GameCtrl::instance->isPaused = false;
-            if (GameCtrl::instance->ui.pauseButton) GameCtrl::instance->ui.pauseButton->interactable = true;
+        if (LevelState* level = LevelState::Current()) {
+            level->isPaused = false;
+            if (level->ui.pauseButton) level->ui.pauseButton->interactable = true;
         }
         DeactivateDialog();
     }
@@ -304,8 +284,8 @@ void PlayerCtrl::EnableDoubleJump() { canDoubleJump = true; }
 
 void PlayerCtrl::DeactivateDialog() {
     if (!gameObject().CompareTag("Player")) return;
-    if (dbox) dbox->CallOperation("ActiveDialog");
-    if (bossdbox) bossdbox->CallOperation("ActiveDialog");
+    if (dbox) dbox->ActiveDialog();
+    if (bossdbox) bossdbox->ActiveDialog();
 }
 
 void PlayerCtrl::SpringJump(Ref<GameObject> springGO) {
@@ -404,29 +384,33 @@ void PlayerCtrl::FireBullets() {
         Engine::Instance().Destroy(bone);
         return;
     }
-    if (GameCtrl::instance) GameCtrl::instance->ReduceBones(cost);
+    LevelState* level = LevelState::Current();
+    if (level) level->ReduceBones(cost);
     else if (!g.UnlimitedBones) g.bones -= cost;
     if (reduceAmmo) reduceAmmo->Raise();
-    if (GameCtrl::instance) GameCtrl::instance->RefreshUI();
+    if (level) level->RefreshUI();
     if (AudioCtrl::instance) AudioCtrl::instance->FireBullets(transform().position());
 }
 
 bool PlayerCtrl::CanBeHurt() {
-    if (!GameCtrl::instance) return false;
-    const GameState s = GameCtrl::instance->currentState;
-    return !GameCtrl::instance->invincible && s != GameState::Loading && s != GameState::Win;
+    const LevelState* level = LevelState::Current();
+    if (!level) return false;
+    const GameState s = level->currentState;
+    return !level->invincible && s != GameState::Loading && s != GameState::Win;
 }
 
 void PlayerCtrl::StartKnockback() {
-    if (!GameCtrl::instance || GameCtrl::instance->currentState == GameState::Loading) return;
+    const LevelState* level = LevelState::Current();
+    if (!level || level->currentState == GameState::Loading) return;
     knockbackCount = knockbackLength;
     PlayerKnock();
 }
 
 void PlayerCtrl::HitByEnemy(GameObject& other) {
     Enemy* enemy = other.GetComponent<Enemy>();
-    if (!GameCtrl::instance) return;
-    GameCtrl& level = *GameCtrl::instance;
+    LevelState* current = LevelState::Current();
+    if (!current) return;
+    LevelState& level = *current;
     if (enemy) level.enemyName = enemy->enemyName;
     const bool alive = !enemy || enemy->currentState != EnemyState::dead;
     if (!alive) return;
@@ -442,23 +426,21 @@ void PlayerCtrl::HitByEnemy(GameObject& other) {
 
 void PlayerCtrl::HitByEnemyBullet(GameObject& other) {
     if (!CanBeHurt()) return;
-    float damage = 1;
-    Component* bullet = other.GetComponentByTypeName("EnemyBulletCtrl");
-    if (bullet && !ReadDescribedNumber(bullet, "damage", damage))
-        Log::Warning("PlayerCtrl: the enemy projectile " + other.name + " has no damage; it does 1");
-    GameCtrl::instance->currentState = GameState::Hurt;
-    GameCtrl::instance->PlayerDamage(static_cast<int>(damage));
+    int damage = 1;
+    if (const EnemyProjectile* bullet = other.GetComponent<EnemyProjectile>()) damage = bullet->Damage();
+    else Log::Warning("PlayerCtrl: the enemy projectile " + other.name + " has no EnemyBulletCtrl; it does 1");
+    LevelState& level = *LevelState::Current();
+    level.currentState = GameState::Hurt;
+    level.PlayerDamage(damage);
 }
 
 void PlayerCtrl::HitByBoss(GameObject& other) {
     if (!CanBeHurt()) return;
-    bool stunned = false;
-    if (Component* orc = Engine::Instance().FindComponentByTypeName("OrcBossAI", false))
-        ReadDescribedBool(orc, "isStunned", stunned);
-    if (stunned) return;
+    // The stunned orc boss does no harm.
+    if (const StunnableBoss* orc = StunnableBoss::instance.Get(); orc && orc->IsStunned()) return;
     Enemy* enemy = other.GetComponent<Enemy>();
     if (!enemy) enemy = other.GetComponentInParent<Enemy>();
-    GameCtrl& level = *GameCtrl::instance;
+    LevelState& level = *LevelState::Current();
     level.currentState = GameState::Hurt;
     level.PlayerDamage(enemy ? enemy->damage : 1);
     if (enemy) level.enemyName = enemy->enemyName;
@@ -476,17 +458,20 @@ void PlayerCtrl::OnTriggerBegin(Collider2D& other) {
     if (!TouchesBody(other)) return;
     GameObject& go = other.gameObject();
     if (go.CompareTag("DialogueBox")) {
-        dbox = go.GetComponentByTypeName("DialogueCtrl");
-        bossdbox = go.GetComponentByTypeName("BossLevelComplete");
+        dbox.Reset();
+        bossdbox.Reset();
+        for (DialogueBox* box : go.GetComponents<DialogueBox>()) {
+            Ref<DialogueBox>& slot = box->EndsLevel() ? bossdbox : dbox;
+            if (!slot) slot = box;
+        }
     }
-    GameCtrl* level = GameCtrl::instance.Get();
+    LevelState* level = LevelState::Current();
     if (go.CompareTag("Water")) {
         if (!level || level->currentState == GameState::Loading || level->currentState == GameState::Win) return;
         const Vector3 at = transform().position();
         if (AudioCtrl::instance) AudioCtrl::instance->WaterSplash(at);
         if (GFXCtrl::instance) GFXCtrl::instance->ShowSplash(at);
         level->currentState = GameState::Hurt;
-        LevelStateTrace::Note(GameState::Hurt);
         if (DataCtrl* store = DataCtrl::Instance()) store->gameData().health = 0;
         level->ReduceLife(1);
         level->PlayerDrowned(gameObject().ref());

@@ -17,6 +17,7 @@ class Animator;
 class SpriteRenderer;
 class GameSignal;
 class Template;
+class DialogueBox;
 enum class GameState : std::int32_t;
 
 class PlayerCtrl : public Component {
@@ -124,7 +125,8 @@ private:
     void FireBullets();
     bool TestGround() const;
     void SetState(int state);
-    GameState LevelState() const;
+    /// The running level's state (Move outside a level).
+    GameState LevelNow() const;
     /// Reactions to what hurts: enemies, enemy projectiles, bosses.
     void HitByEnemy(GameObject& enemy);
     void HitByEnemyBullet(GameObject& bullet);
@@ -137,9 +139,10 @@ private:
     float knockback = 10;
     float knockbackLength = 0.1f;
     Ref<Rigidbody2D> rb;
-    /// The last dialogue boxes touched (a DialogueCtrl and a BossLevelComplete), if any.
-    Ref<Component> dbox;
-    Ref<Component> bossdbox;
+    /// The last dialogue boxes touched: an ordinary one (DialogueCtrl) and the boss level's
+    /// closing one (BossLevelComplete), either of them none.
+    Ref<DialogueBox> dbox;
+    Ref<DialogueBox> bossdbox;
     bool fireNow = true;
     float springVelocity = 1.5f;
     float MagnetTimer = 0;

@@ -11,7 +11,6 @@
 #include "level/Checkpoint.h"
 #include "level/GarbageCtrl.h"
 #include "level/HeartCtrl.h"
-#include "level/LevelStateTrace.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
 #include "platform/render/Sprite.h"
@@ -25,11 +24,14 @@ using test::RunFrames;
 constexpr int k_FramesPerSecond = 30;
 int Frames(float seconds) { return static_cast<int>(std::lround(seconds * k_FramesPerSecond)); }
 
-/// Records the level state each time the harm code sets it and at every frame, without repeats.
+/// Records the level state at every write (the watch on it), without repeats.
 struct StateProbe {
     std::vector<GameState> seen;
     void Note(GameState s) {
         if (seen.empty() || seen.back() != s) seen.push_back(s);
+    }
+    void Watch(Watched<GameState>& state) {
+        state.Watch([this](const GameState& s) { Note(s); });
     }
 };
 
@@ -82,10 +84,6 @@ protected:
             *field = panel->ref();
         }
         ASSERT_GT(FramesUntilMove(), 0);
-    }
-    void TearDown() override {
-        LevelStateTrace::observer = nullptr;
-        LevelTest::TearDown();
     }
 
     void Hit(int damage) {
@@ -159,9 +157,8 @@ TEST_F(DamageTest, AHeartDeathWithTwoLivesRespawnsAtTheLastCheckpointWithFullHea
     const float timeBefore = gc->timeLeft;
 
     StateProbe probe;
-    LevelStateTrace::observer = [&](GameState s) { probe.Note(s); };
+    probe.Watch(gc->currentState);
     gc->currentState = GameState::Hurt;
-    probe.Note(GameState::Hurt);
     gc->PlayerDamage(3);
 
     EXPECT_EQ(gc->currentState, GameState::Loading);
@@ -183,10 +180,7 @@ TEST_F(DamageTest, AHeartDeathWithTwoLivesRespawnsAtTheLastCheckpointWithFullHea
     EXPECT_EQ(gc->timeLeft, timeBefore + 10);
     EXPECT_TRUE(Log::Contains("Player_Died"));
 
-    for (int n = 0; n < 200 && gc->currentState != GameState::Move; ++n) {
-        RunFrames(1);
-        probe.Note(gc->currentState);
-    }
+    for (int n = 0; n < 200 && gc->currentState != GameState::Move; ++n) RunFrames(1);
     EXPECT_EQ(probe.seen, (std::vector<GameState>{GameState::Hurt, GameState::Dead, GameState::Loading, GameState::Move}));
     EXPECT_TRUE(pause->interactable);
     EXPECT_EQ(Data().lives, 1);

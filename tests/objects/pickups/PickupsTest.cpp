@@ -10,7 +10,6 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "data/LootTable.h"
-#include "level/GameCtrlHelpers.h"
 #include "level/LevelFixture.h"
 #include "objects/Bones.h"
 #include "objects/CoinCtrl.h"
@@ -358,9 +357,9 @@ TEST_F(PickupsTest, MagnetStartsThePlayersMagnetAndShowsTheLabelOfItsTime) {
         RunFrames(1);
         m->OnTriggerBegin(*body);
         EXPECT_TRUE(magnetArea->gameObject().activeSelf());
-        float timer = 0;
-        ASSERT_TRUE(level_detail::ReadNumber(pc, "MagnetTimer", timer));
-        EXPECT_NEAR(timer, c.time, 0.05f);
+        const std::optional<Json> timer = pc->ReadField("MagnetTimer");
+        ASSERT_TRUE(timer && timer->is_number());
+        EXPECT_NEAR(timer->get<float>(), c.time, 0.05f);
         EXPECT_FALSE(m->magnet->activeSelf());
         for (const char* n : names) {
             GameObject* label = root->FindChild(n);
