@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EnemyWorld.h"
+#include "doubles/InterfaceDoubles.h"
 #include "data/GameSignal.h"
 #include "data/LootTable.h"
 #include "enemies/EnemyPatrol.h"
@@ -238,10 +239,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadStompTest,
                                            StompCase{"Loading", "PlayerFeet", false, GameState::Loading, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EnemyTest, ABossHeadLogsTheStompWhateverTheLevelState) {
+TEST_F(EnemyTest, ABossHeadStunsTheLevelsOrcBossWhateverTheLevelState) {
     GameCtrl* gc = Level(GameState::Loading);
     gc->invincible = true;
-    auto* enemy = MakeEnemy<Enemy>("Orc");
+    auto* enemy = MakeEnemy<test::StunnableBossDouble>("Orc");
+    ASSERT_EQ(StunnableBoss::instance.Get(), enemy);
+    auto* head = enemy->gameObject().FindChild("Head")->GetComponent<EnemyHeadCtrl>();
+    head->isBoss = true;
+    GameObject* feet = Toucher("PlayerFeet");
+    RunFrames(1);
+    head->OnTriggerBegin(ColliderOf(feet));
+    EXPECT_TRUE(Log::Contains("Stomped on BossHead"));
+    EXPECT_EQ(enemy->stuns, 1);
+    EXPECT_NE(enemy->currentState, EnemyState::dead);
+}
+
+TEST_F(EnemyTest, ABossHeadInALevelWithoutAnOrcBossOnlyLogs) {
+    Level(GameState::Move);
+    auto* enemy = MakeEnemy<Enemy>("Statue");
     auto* head = enemy->gameObject().FindChild("Head")->GetComponent<EnemyHeadCtrl>();
     head->isBoss = true;
     GameObject* feet = Toucher("PlayerFeet");

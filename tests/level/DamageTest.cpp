@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "doubles/InterfaceDoubles.h"
 #include "data/GameSignal.h"
 #include "data/ValueAssets.h"
 #include "level/Checkpoint.h"
@@ -13,6 +14,7 @@
 #include "level/HeartCtrl.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
+#include "platform/render/ParallaxLayer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -184,6 +186,25 @@ TEST_F(DamageTest, AHeartDeathWithTwoLivesRespawnsAtTheLastCheckpointWithFullHea
     EXPECT_EQ(probe.seen, (std::vector<GameState>{GameState::Hurt, GameState::Dead, GameState::Loading, GameState::Move}));
     EXPECT_TRUE(pause->interactable);
     EXPECT_EQ(Data().lives, 1);
+}
+
+TEST_F(DamageTest, TheDeathStopsTheBackgroundLayersAndTheRespawnStartsThemAgain) {
+    GameObject* background = Engine::Instance().CreateObject("Far Hills");
+    background->tag = "Parallax";
+    auto* scrolling = background->AddComponent<test::BackgroundLayerDouble>();
+    auto* cameraBound = background->AddComponent<ParallaxLayer>();
+    GameObject* untagged = Engine::Instance().CreateObject("Cloud");
+    auto* other = untagged->AddComponent<test::BackgroundLayerDouble>();
+    Data().lives = 2;
+
+    Hit(3);
+    EXPECT_FALSE(scrolling->enabled());
+    EXPECT_FALSE(cameraBound->enabled());
+    EXPECT_TRUE(other->enabled()) << "only objects tagged \"Parallax\" are backgrounds";
+
+    RunFrames(Frames(3.0f) + 4);
+    EXPECT_TRUE(scrolling->enabled());
+    EXPECT_TRUE(cameraBound->enabled());
 }
 
 TEST_F(DamageTest, AHeartDeathWithOneLifeOpensTheLivesPanelAfterThreeSecondsAndSaves) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "doubles/InterfaceDoubles.h"
 #include "music/MusicPlayer.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Time.h"
@@ -268,6 +269,81 @@ TEST_F(GameCtrlTest, DelayedCallsReachEveryNamedOperation) {
     gc->Invoke("LevelComplete", 0.5f);
     RunFrames(20);
     EXPECT_EQ(gc->currentState, GameState::Win);
+}
+
+TEST_F(GameCtrlTest, TheBossArenaEntranceIsReArmedAtTheEndOfEveryCountdown) {
+    Build();
+    auto* entrance = Engine::Instance().CreateObject("Sign")->AddComponent<test::ArenaEntranceDouble>();
+    gc->bossSign = entrance;
+    ASSERT_GT(FramesUntilMove(), 0);
+    EXPECT_EQ(entrance->resets, 1);
+    gc->currentState = GameState::Loading;
+    gc->Invoke("RestartLevel", 0);
+    ASSERT_GT(FramesUntilMove(), 0);
+    EXPECT_EQ(entrance->resets, 2);
+}
+
+struct BossBarCase {
+    const char* name;
+    GameCtrl::BossType type;
+    bool triggered;
+    float shown;   // the bar's value after RefreshUI; it starts at 9
+};
+
+class BossBarTest : public LevelTest, public ::testing::WithParamInterface<BossBarCase> {};
+
+TEST_P(BossBarTest, TheBarShowsTheHealthOfTheBossTheLevelNames) {
+    const BossBarCase& c = GetParam();
+    Build();
+    RunFrames(1);
+    Log::SetEchoToStderr(false);   // the bosses have no health asset here; that is logged
+    GameObject* first = Engine::Instance().CreateObject("Boss");
+    first->AddComponent<Enemy>()->health = 4;
+    auto* orc = Engine::Instance().CreateObject("Orc")->AddComponent<test::StunnableBossDouble>();
+    orc->health = 2;
+    Log::SetEchoToStderr(true);
+    auto* bar = Engine::Instance().CreateObject("BossBar", nullptr, hud)->AddComponent<Slider>();
+    bar->maxValue = 10;
+    bar->SetValue(9);
+    gc->ui.bossHealth = bar;
+    gc->Boss = first->ref();
+    gc->bossType = c.type;
+    gc->BossTriggered = c.triggered;
+    gc->RefreshUI();
+    EXPECT_FLOAT_EQ(bar->value(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bosses, BossBarTest,
+                         ::testing::Values(BossBarCase{"FirstBoss", GameCtrl::BossType::Boss1, true, 4},
+                                           BossBarCase{"OrcBoss", GameCtrl::BossType::Boss2, true, 2},
+                                           BossBarCase{"NoBoss", GameCtrl::BossType::NoBoss, true, 9},
+                                           BossBarCase{"FightNotBegun", GameCtrl::BossType::Boss2, false, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameCtrlTest, WithoutASaveStoreTheLevelSaysSoOnceRunsHurtsNobodyAndRespawnsAfterAFall) {
+    Engine::Instance().Destroy(&DataCtrl::Instance()->gameObject());
+    RunFrames(1);
+    ASSERT_FALSE(DataCtrl::Instance());
+    Log::SetEchoToStderr(false);
+    Build();
+    RunFrames(1);
+    Log::SetEchoToStderr(true);
+    EXPECT_EQ(Log::Count("there is no save store (DataCtrl)"), 1u);
+    ASSERT_GT(FramesUntilMove(), 0);
+
+    gc->currentState = GameState::Hurt;
+    gc->PlayerDamage(3);
+    EXPECT_FALSE(gc->invincible);
+    gc->UpdateScore(GameCtrl::Item::Enemy);
+    EXPECT_EQ(gc->GetScore(), 0);
+
+    // A fall out of the level: no lives to count, so the player comes back.
+    gc->currentState = GameState::Dead;
+    gc->ReduceLife(1);
+    gc->PlayerDiedAnimation();
+    EXPECT_EQ(gc->currentState, GameState::Loading);
+    EXPECT_GT(FramesUntilMove(), 0);
+    Engine::Instance().UnloadScene(*Engine::Instance().FindScene("1"));
 }
 
 struct MissingCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerWorld.h"
+#include "doubles/InterfaceDoubles.h"
 #include "enemies/Enemy.h"
 #include "platform/core/Log.h"
 #include "player/MobileUICtrl.h"
@@ -142,6 +143,60 @@ TEST_F(CombatTest, AnEnemyProjectileHurtsWithoutKnockback) {
     EXPECT_EQ(Data().health, 2);
     EXPECT_EQ(ctrl->knockbackCount, 0.0f);
     EXPECT_EQ(level->enemyName, "Archer");
+}
+
+TEST_F(CombatTest, AnEnemyProjectileCostsItsOwnDamageAndOneWithAWarningWithoutOne) {
+    GameObject* bullet = Box({1.5f, 0.5f}, {0.4f, 0.1f}, "EnemyBullet", "EnemyBullet");
+    bullet->AddComponent<test::EnemyProjectileDouble>()->damage = 2;
+    Touch(*bullet);
+    EXPECT_EQ(Data().health, 1);
+
+    level->currentState = GameState::Move;
+    level->invincible = false;
+    Data().health = 3;
+    Log::ClearCapture();
+    Touch(*Box({-1.5f, 0.5f}, {0.4f, 0.1f}, "EnemyBullet", "EnemyBullet"));
+    EXPECT_EQ(Data().health, 2);
+    EXPECT_EQ(Log::Count("has no EnemyBulletCtrl; it does 1"), 1u);
+}
+
+TEST_F(CombatTest, TheStunnedOrcBossDoesNoHarmAndHurtsOnceItRecovers) {
+    GameObject* orc = Box({1.5f, 0.5f}, {1, 1}, "Boss", "Enemy");
+    auto* boss = orc->AddComponent<test::StunnableBossDouble>();
+    boss->enemyName = "Orc";
+    boss->damage = 1;
+    ASSERT_EQ(StunnableBoss::instance.Get(), boss);
+    boss->stunned = true;
+    Touch(*orc);
+    EXPECT_EQ(Data().health, 3);
+    EXPECT_EQ(level->currentState, GameState::Move);
+
+    boss->stunned = false;
+    Touch(*orc);
+    EXPECT_EQ(Data().health, 2);
+    EXPECT_EQ(level->enemyName, "Orc");
+    EXPECT_GT(ctrl->knockbackCount, 0.0f);
+}
+
+TEST_F(CombatTest, AJumpClosesBothDialogueBoxesTouchedLastAndLetsTheClockRun) {
+    GameObject* sign = Box({0, 0.5f}, {1, 1}, "DialogueBox", "Default");
+    sign->GetComponent<BoxCollider2D>()->isTrigger = true;
+    auto* dialogue = sign->AddComponent<test::DialogueBoxDouble>();
+    auto* ending = sign->AddComponent<test::DialogueBoxDouble>();
+    ending->endsLevel = true;
+    GameObject* pauseObject = Engine::Instance().CreateObject("btn_pause");
+    auto* pause = pauseObject->AddComponent<Button>();
+    pause->interactable = false;
+    level->ui.pauseButton = pause;
+    Frames(2);
+    level->isPaused = true;
+
+    ctrl->MobileJump();
+    EXPECT_FALSE(level->isPaused);
+    EXPECT_TRUE(pause->interactable);
+    // Each remembered box repeats the close of both, as the jump does for every one set.
+    EXPECT_EQ(dialogue->closes, 2);
+    EXPECT_EQ(ending->closes, 2);
 }
 
 struct GuardCase {

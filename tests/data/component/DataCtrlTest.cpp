@@ -5,6 +5,7 @@
 #include "data/SaveButtons.h"
 #include "data/GameData.h"
 #include "data/SaveStore.h"
+#include "doubles/InterfaceDoubles.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
@@ -86,6 +87,19 @@ TEST_F(DataCtrlTest, DeveloperCoinAndLifeChangesDoNotSave) {
     store->Read();
     EXPECT_EQ(store->gameData().coins, 0);
     EXPECT_EQ(store->gameData().lives, 3);
+}
+
+TEST_F(DataCtrlTest, DeveloperCoinAndLifeChangesRefreshTheLevelPanel) {
+    MakeStore();
+    Dev* dev = Engine::Instance().CreateObject("Dev")->AddComponent<Dev>();
+    dev->AddCoins();   // without a panel: nothing to refresh
+    auto* panel = Engine::Instance().CreateObject("LevelConfirm")->AddComponent<test::CountersPanelDouble>();
+    dev->levelConfirm = panel;
+    dev->AddCoins();
+    dev->RemoveCoins();
+    dev->AddLives();
+    dev->RemoveLives();
+    EXPECT_EQ(panel->updates, 4);
 }
 
 TEST_F(DataCtrlTest, DeleteConfirmationResetsAndClosesBothPanels) {
