@@ -290,6 +290,8 @@ struct BossBarCase {
     float shown;   // the bar's value after RefreshUI; it starts at 9
 };
 
+void PrintTo(const BossBarCase& c, std::ostream* os) { *os << c.name; }
+
 class BossBarTest : public LevelTest, public ::testing::WithParamInterface<BossBarCase> {};
 
 TEST_P(BossBarTest, TheBarShowsTheHealthOfTheBossTheLevelNames) {
