@@ -15,10 +15,7 @@ using AudioSourceTest = test::AudioTest;
 
 void DescribeComponent(void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }
 
-Json ReadField(Component& c, const char* name) {
-    FieldAccess f = FindField(&c, &DescribeComponent, name);
-    return f ? f.type->toJson(f.ptr) : Json();
-}
+Json ReadField(Component& c, const char* name) { return c.ReadField(name).value_or(Json()); }
 
 // One action on the source, then some frames, then what the state must say.
 struct Action {

@@ -80,10 +80,6 @@ void ContentTest::TearDown() {
 
 std::string ContentTest::FixturesDir() { return std::string(FQ_TEST_DIR) + "/platform/content/fixtures"; }
 
-Json FieldOf(Component* c, const std::string& name) {
-    if (!c) return nullptr;
-    FieldAccess f = FindField(c, [](void* self, Describer& d) { static_cast<Component*>(self)->Describe(d); }, name);
-    return f ? f.type->toJson(f.ptr) : Json(nullptr);
-}
+Json FieldOf(Component* c, const std::string& name) { return c ? c->ReadField(name).value_or(Json(nullptr)) : Json(nullptr); }
 
 } // namespace fq::test
