@@ -298,12 +298,10 @@ TEST_P(BossBarTest, TheBarShowsTheHealthOfTheBossTheLevelNames) {
     const BossBarCase& c = GetParam();
     Build();
     RunFrames(1);
-    Log::SetEchoToStderr(false);   // the bosses have no health asset here; that is logged
     GameObject* first = Engine::Instance().CreateObject("Boss");
     first->AddComponent<Enemy>()->health = 4;
     auto* orc = Engine::Instance().CreateObject("Orc")->AddComponent<test::StunnableBossDouble>();
     orc->health = 2;
-    Log::SetEchoToStderr(true);
     auto* bar = Engine::Instance().CreateObject("BossBar", nullptr, hud)->AddComponent<Slider>();
     bar->maxValue = 10;
     bar->SetValue(9);
@@ -326,10 +324,8 @@ TEST_F(GameCtrlTest, WithoutASaveStoreTheLevelSaysSoOnceRunsHurtsNobodyAndRespaw
     Engine::Instance().Destroy(&DataCtrl::Instance()->gameObject());
     RunFrames(1);
     ASSERT_FALSE(DataCtrl::Instance());
-    Log::SetEchoToStderr(false);
     Build();
     RunFrames(1);
-    Log::SetEchoToStderr(true);
     EXPECT_EQ(Log::Count("there is no save store (DataCtrl)"), 1u);
     ASSERT_GT(FramesUntilMove(), 0);
 

@@ -152,7 +152,13 @@ std::vector<std::string> CheckIncludes(const fs::path& srcRoot, const IncludeRul
             if (!e.is_regular_file() || !IsSource(e.path())) continue;
             const std::string file = fs::relative(e.path(), srcRoot).generic_string();
             const bool isOpen = rules.openHeaders.count(file) > 0;
-            for (const Include& inc : QuotedIncludes(e.path())) {
+            for (Include inc : QuotedIncludes(e.path())) {
+                // A path relative to the including file ("../level/GameCtrl.h") counts as the
+                // path below src/ it names.
+                if (inc.path.rfind("./", 0) == 0 || inc.path.rfind("../", 0) == 0) {
+                    const fs::path named = (e.path().parent_path() / inc.path).lexically_normal();
+                    inc.path = named.lexically_relative(fs::path(srcRoot).lexically_normal()).generic_string();
+                }
                 const std::string to = TopFolder(inc.path);
                 // Same-folder includes without a folder, and library headers, are not the rules' business.
                 if (to.empty() || !folders.count(to)) continue;
