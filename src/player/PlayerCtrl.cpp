@@ -113,7 +113,7 @@ void PlayerCtrl::OnStart() {
     if (!rb) Log::Error("PlayerCtrl on " + gameObject().name + " has no Rigidbody2D; the player cannot move");
     if (!anim) anim = gameObject().GetComponentInChildren<Animator>(true);
     if (!sr) sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
-    if (sr && LevelState::Current()) sr->flipX = LevelState::Current()->moveLeft;
+    if (const LevelState* level = LevelState::Current(); sr && level) sr->flipX = level->moveLeft;
     if (!triggerCollider)
         for (Collider2D* c : gameObject().GetComponents<Collider2D>())
             if (!triggerCollider) triggerCollider = c;
