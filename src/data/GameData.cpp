@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
@@ -158,32 +159,20 @@ bool InRange(const List& list, int index, std::string_view listName) {
 } // namespace
 
 std::string GameData::ToJson() const {
+    std::size_t listEntries = 0;
+    VisitFields(*this, [&](std::string_view, const auto& field) {
+        using T = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) listEntries += 12 * field.size();
+        else if constexpr (std::is_same_v<T, std::vector<bool>>) listEntries += 6 * field.size();
+    });
     std::string out;
-    out.reserve(512 + 12 * (highscores.size() + coinsPerLevel.size() + levelNumber.size() + numberOfStars.size()) +
-                6 * (keyFound.size() + isUnlocked.size() + powerupSold.size() + charsUnlocked.size()));
+    out.reserve(512 + listEntries);
     out += '{';
-    Member(out, "coins", coins, true);
-    Member(out, "bones", bones);
-    Member(out, "UnlimitedBones", UnlimitedBones);
-    Member(out, "lives", lives);
-    Member(out, "health", health);
-    Member(out, "score", score);
-    Member(out, "magnetTime", magnetTime);
-    Member(out, "highscores", highscores);
-    Member(out, "coinsPerLevel", coinsPerLevel);
-    Member(out, "keyFound", keyFound);
-    Member(out, "levelNumber", levelNumber);
-    Member(out, "isUnlocked", isUnlocked);
-    Member(out, "numberOfStars", numberOfStars);
-    Member(out, "powerupSold", powerupSold);
-    Member(out, "charsUnlocked", charsUnlocked);
-    Member(out, "charSelected", charSelected);
-    Member(out, "charsAvailable", charsAvailable);
-    Member(out, "playSound", playSound);
-    Member(out, "playMusic", playMusic);
-    Member(out, "masterVolume", masterVolume);
-    Member(out, "musicVolume", musicVolume);
-    Member(out, "masterSFXVolume", masterSFXVolume);
+    bool first = true;
+    VisitFields(*this, [&](std::string_view name, const auto& field) {
+        Member(out, name, field, first);
+        first = false;
+    });
     out += '}';
     return out;
 }
@@ -191,28 +180,7 @@ std::string GameData::ToJson() const {
 bool GameData::FromJson(std::string_view text) {
     Json object = Json::parse(text.begin(), text.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) return false;
-    Read(object, "coins", coins);
-    Read(object, "bones", bones);
-    Read(object, "UnlimitedBones", UnlimitedBones);
-    Read(object, "lives", lives);
-    Read(object, "health", health);
-    Read(object, "score", score);
-    Read(object, "magnetTime", magnetTime);
-    Read(object, "highscores", highscores);
-    Read(object, "coinsPerLevel", coinsPerLevel);
-    Read(object, "keyFound", keyFound);
-    Read(object, "levelNumber", levelNumber);
-    Read(object, "isUnlocked", isUnlocked);
-    Read(object, "numberOfStars", numberOfStars);
-    Read(object, "powerupSold", powerupSold);
-    Read(object, "charsUnlocked", charsUnlocked);
-    Read(object, "charSelected", charSelected);
-    Read(object, "charsAvailable", charsAvailable);
-    Read(object, "playSound", playSound);
-    Read(object, "playMusic", playMusic);
-    Read(object, "masterVolume", masterVolume);
-    Read(object, "musicVolume", musicVolume);
-    Read(object, "masterSFXVolume", masterSFXVolume);
+    VisitFields(*this, [&](std::string_view name, auto& field) { Read(object, name, field); });
     return true;
 }
 

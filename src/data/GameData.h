@@ -1,6 +1,6 @@
 // The whole saved progress of one install: stock, per-level results, keys of the running level,
 // coin-shop and character state, audio settings. A plain record; its field names, types and
-// order are also the member names and order of the save file's JSON text.
+// order are also the member names and order of the save file's JSON text (VisitFields below).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,6 +39,36 @@ struct GameData {
     float masterVolume = 0.0f;
     float musicVolume = -10.0f;
     float masterSFXVolume = -10.0f;
+
+    /// The one list of the record's fields: calls `visit(name, field)` for each, in declaration
+    /// order. The save file's writer and reader and the designer-value description all walk it,
+    /// so a field added here is saved, loaded and shown to scripts alike. `Self` is GameData or
+    /// const GameData.
+    template <class Self, class Visit>
+    static void VisitFields(Self& self, Visit&& visit) {
+        visit("coins", self.coins);
+        visit("bones", self.bones);
+        visit("UnlimitedBones", self.UnlimitedBones);
+        visit("lives", self.lives);
+        visit("health", self.health);
+        visit("score", self.score);
+        visit("magnetTime", self.magnetTime);
+        visit("highscores", self.highscores);
+        visit("coinsPerLevel", self.coinsPerLevel);
+        visit("keyFound", self.keyFound);
+        visit("levelNumber", self.levelNumber);
+        visit("isUnlocked", self.isUnlocked);
+        visit("numberOfStars", self.numberOfStars);
+        visit("powerupSold", self.powerupSold);
+        visit("charsUnlocked", self.charsUnlocked);
+        visit("charSelected", self.charSelected);
+        visit("charsAvailable", self.charsAvailable);
+        visit("playSound", self.playSound);
+        visit("playMusic", self.playMusic);
+        visit("masterVolume", self.masterVolume);
+        visit("musicVolume", self.musicVolume);
+        visit("masterSFXVolume", self.masterSFXVolume);
+    }
 
     /// Compact JSON text (no white space), members in declaration order. Floats are written in
     /// their shortest form that reads back to the same float, always with a '.' or an exponent
