@@ -202,6 +202,7 @@ public:
     }
 
     void WriteField(FieldAccess f, const Json& value, const std::string& where) {
+        if (f.readOnly) Fail(where + " is read-only: the game keeps it itself");
         if (f.type->kind == FieldType::Kind::Enum && f.type->enumNames) {
             const auto& names = *f.type->enumNames;
             const bool known = value.is_number_integer()
@@ -225,6 +226,10 @@ public:
         if (!m_context.problems.empty()) {
             // Readers take what they can (a missing reference becomes null): put the old value back.
             const std::string problem = m_context.problems.front();
+            Restore(f);
+            Fail(where + ": " + problem);
+        }
+        if (const std::string problem = RangeProblem(f); !problem.empty()) {
             Restore(f);
             Fail(where + ": " + problem);
         }
@@ -514,7 +519,10 @@ public:
         switch (t.kind) {
         case FieldType::Kind::Record:
             if (step.kind == PathStep::Kind::Member && t.describe) {
-                if (FieldAccess sub = FindField(f.ptr, t.describe, step.name)) return Node::OfField(sub, here);
+                if (FieldAccess sub = FindField(f.ptr, t.describe, step.name)) {
+                    sub.readOnly = sub.readOnly || f.readOnly;   // a read-only record's members are too
+                    return Node::OfField(sub, here);
+                }
                 Fail(here + ": no such field (fields: " + Joined(FieldNames(f.ptr, t.describe)) + ")");
             }
             Fail(where + " is a record and has no entries");
@@ -526,7 +534,12 @@ public:
             }
             if (step.index >= size)
                 Fail(here + ": index out of range (the list has " + std::to_string(size) + " entries)");
-            if (t.listAt) return Node::OfField(t.listAt(f.ptr, step.index), here);
+            if (t.listAt) {
+                FieldAccess entry = t.listAt(f.ptr, step.index);
+                entry.readOnly = entry.readOnly || f.readOnly;
+                entry.range = f.range;   // a list's range bounds each entry
+                return Node::OfField(entry, here);
+            }
             return JsonMember(FieldNode(f, where), step);
         }
         case FieldType::Kind::ObjectRef:

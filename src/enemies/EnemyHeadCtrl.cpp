@@ -17,7 +17,7 @@ FQ_REGISTER_COMPONENT(EnemyHeadCtrl);
 void EnemyHeadCtrl::Describe(Describer& d) {
     d.Field("enemyObject", enemyObject);
     d.Field("isBoss", isBoss);
-    d.Field("enemy", enemy);
+    d.ReadOnly("enemy", enemy);
 }
 
 void EnemyHeadCtrl::OnStart() {

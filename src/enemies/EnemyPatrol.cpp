@@ -28,12 +28,12 @@ void EnemyPatrol::Describe(Describer& d) {
     Enemy::Describe(d);
     d.Field("leftBound", leftBound);
     d.Field("rightBound", rightBound);
-    d.Field("maxDelay", maxDelay);
-    d.Field("minDelay", minDelay);
+    d.Field("maxDelay", maxDelay, AtLeast(0));
+    d.Field("minDelay", minDelay, AtLeast(0));
     d.Field("parentObject", parentObject);
-    d.Field("canTurn", canTurn);
-    d.Field("moveLeft", moveLeft);
-    d.Field("originalSpeed", originalSpeed);
+    d.ReadOnly("canTurn", canTurn);
+    d.ReadOnly("moveLeft", moveLeft);
+    d.ReadOnly("originalSpeed", originalSpeed);
     d.Field("rb", rb);
     d.Field("anim", anim);
     d.Call("Flip", &EnemyPatrol::Flip);

@@ -32,14 +32,14 @@ FQ_REGISTER_COMPONENT(GameCtrl);
 
 
 void GameCtrl::Describe(Describer& d) {
-    d.Field("restartDelay", restartDelay);
+    d.Field("restartDelay", restartDelay, Range(0, 60));
     d.Field("currentState", currentState);
     d.Field("mainCam", mainCam);
     d.Field("bossCamera", bossCamera);
     d.Field("ui", ui);
     d.Field("loadInAnimation", loadInAnimation);
     d.Field("levelCompleteAnimation", levelCompleteAnimation);
-    d.Field("maxHealth", maxHealth);
+    d.ReadOnly("maxHealth", maxHealth);
     d.Field("moveLeft", moveLeft);
     d.Field("player", player);
     d.Field("playerhealthSignal", playerhealthSignal);
@@ -47,14 +47,14 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("bigCoin", bigCoin);
     d.Field("bigCoinAuto", bigCoinAuto);
     d.Field("BossCoinWithKey", BossCoinWithKey);
-    d.Field("enemyValue", enemyValue);
+    d.Field("enemyValue", enemyValue, AtLeast(0));
     d.Field("countdownText", countdownText);
     d.Field("checkpointCtrl", checkpointCtrl);
     d.Field("gameTheme", gameTheme);
     d.Field("isPaused", isPaused);
-    d.Field("thisScene", thisScene);
+    d.ReadOnly("thisScene", thisScene);
     d.Field("invincible", invincible);
-    d.Field("invicibleDelay", invicibleDelay);
+    d.ReadOnly("invicibleDelay", invicibleDelay);
     d.Field("enemyName", enemyName);
     d.Field("bossSign", bossSign);
     d.Field("BossTriggered", BossTriggered);
@@ -63,13 +63,13 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("lever", lever);
     d.Field("enemySpawner", enemySpawner);
     d.Field("signPlatform", signPlatform);
-    d.Field("maxTime", maxTime);
-    d.Field("m_TimeToStart", m_TimeToStart);
-    d.Field("m_CountdownRectTransform", m_CountdownRectTransform);
+    d.Field("maxTime", maxTime, AtLeast(0));
+    d.ReadOnly("m_TimeToStart", m_TimeToStart);
+    d.ReadOnly("m_CountdownRectTransform", m_CountdownRectTransform);
     d.Field("coinsCollectedOnLevel", coinsCollectedOnLevel);
     d.Field("bonesCollectedOnLevel", bonesCollectedOnLevel);
     d.Field("timeLeft", timeLeft);
-    d.Field("timerOn", timerOn);
+    d.ReadOnly("timerOn", timerOn);
 
     d.Call("TimeToStart", &GameCtrl::TimeToStart);
     d.Call("SetPanelsFalse", &GameCtrl::SetPanelsFalse);

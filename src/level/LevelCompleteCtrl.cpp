@@ -26,7 +26,7 @@ void LevelCompleteCtrl::Describe(Describer& d) {
     d.Field("Star2", Star2);
     d.Field("Star3", Star3);
     d.Field("txtScore", txtScore);
-    d.Field("levelNumber", levelNumber);
+    d.Field("levelNumber", levelNumber, Range(0, GameData::k_LevelSlots - 1));
     d.Field("coinsCollectedOnLevel", coinsCollectedOnLevel);
     d.Field("bonesColletcedOnLevel", bonesColletcedOnLevel);
     d.Field("AdsX2", AdsX2);

@@ -12,7 +12,7 @@ namespace fq {
 
 FQ_REGISTER_COMPONENT(CountdownSound);
 
-void CountdownSound::Describe(Describer& d) { d.Field("m_TimeToDisable", m_TimeToDisable); }
+void CountdownSound::Describe(Describer& d) { d.ReadOnly("m_TimeToDisable", m_TimeToDisable); }
 
 void CountdownSound::SetPauseButtonInteractable(bool interactable) {
     LevelState* level = LevelState::Current();

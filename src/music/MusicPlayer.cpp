@@ -41,10 +41,9 @@ void MusicPlayer::Stem::Describe(Describer& d) {
 void MusicPlayer::Describe(Describer& d) {
     d.Field("mixer", mixer);
     d.Field("stems", stems);
-    d.Field("maxVolume", maxVolume);
-    RefreshReadouts();
-    d.Field("mixerNow", m_mixerNow);
-    d.Field("stemClipsNow", m_stemClipsNow);
+    d.Field("maxVolume", maxVolume, Range(0, 1));
+    d.Computed<&MusicPlayer::MixerNow>("mixerNow", *this);
+    d.Computed<&MusicPlayer::StemClipsNow>("stemClipsNow", *this);
     d.Call("SetStem", &MusicPlayer::SetStem);
     d.Call("GetStem", &MusicPlayer::GetStem);
     d.Call("RestartAllStems", &MusicPlayer::RestartAllStemsHere);
@@ -54,20 +53,27 @@ void MusicPlayer::Describe(Describer& d) {
     d.Call("ToggleSound", &MusicPlayer::ToggleSound);
 }
 
-void MusicPlayer::RefreshReadouts() {
-    m_mixerNow = Json::object();
+Json MusicPlayer::MixerNow() const {
+    Json now = Json::object();
     for (const char* p : {k_MasterVolume, k_MusicVolume, k_MasterSFXVolume}) {
         float db = 0;
-        if (Mixer().GetFloat(p, db)) m_mixerNow[p] = db;
+        if (Mixer().GetFloat(p, db)) now[p] = db;
     }
-    m_stemClipsNow.clear();
+    return now;
+}
+
+std::vector<std::string> MusicPlayer::StemClipsNow() const {
+    std::vector<std::string> clips;
+    clips.reserve(stems.size());
     for (const Stem& s : stems) {
         const AudioSource* src = s.source.Get();
-        m_stemClipsNow.push_back(src && src->isPlaying() ? src->state().clipName : std::string());
+        clips.push_back(src && src->isPlaying() ? src->state().clipName : std::string());
     }
+    return clips;
 }
 
 AudioMixer& MusicPlayer::Mixer() { return mixer ? *mixer : *AudioMixer::Main(); }
+const AudioMixer& MusicPlayer::Mixer() const { return mixer ? *mixer : *AudioMixer::Main(); }
 
 bool MusicPlayer::SameClip(const std::shared_ptr<AudioClip>& a, const std::shared_ptr<AudioClip>& b) {
     if (a == b) return true;

@@ -68,6 +68,11 @@ public:
 
     /// The mixer in use: `mixer`, or the game's main mixer when none is set.
     AudioMixer& Mixer();
+    const AudioMixer& Mixer() const;
+    /// The mixer's three volumes in decibels now, by parameter name (scripts read `mixerNow`).
+    Json MixerNow() const;
+    /// The clip each stem is playing now ("" for a silent stem; scripts read `stemClipsNow`).
+    std::vector<std::string> StemClipsNow() const;
     /// True when both are the same clip (the same asset, or assets of the same name).
     static bool SameClip(const std::shared_ptr<AudioClip>& a, const std::shared_ptr<AudioClip>& b);
 
@@ -79,11 +84,6 @@ private:
     void RestartAllStemsHere();
     void StopAllStemsHere();
     void SetVolume(const char* parameter, float decibels);
-    void RefreshReadouts();
-
-    // Read-only views for scripts, refreshed whenever the fields are described.
-    Json m_mixerNow = Json::object();
-    std::vector<std::string> m_stemClipsNow;
 };
 
 } // namespace fq

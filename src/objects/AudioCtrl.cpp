@@ -13,7 +13,7 @@ FQ_REGISTER_COMPONENT(AudioCtrl);
 void AudioCtrl::Describe(Describer& d) {
     d.Field("playerAudio", playerAudio);
     d.Field("audioFX", audioFX);
-    d.Field("m_Audio", m_Audio);
+    d.ReadOnly("m_Audio", m_Audio);
     d.Field("soundOn", soundOn);
     d.Call("PlayerJump", &AudioCtrl::PlayerJump);
     d.Call("CoinPickup", &AudioCtrl::CoinPickup);

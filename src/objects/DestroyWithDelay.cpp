@@ -8,7 +8,7 @@ namespace fq {
 
 FQ_REGISTER_COMPONENT(DestroyWithDelay);
 
-void DestroyWithDelay::Describe(Describer& d) { d.Field("delay", delay); }
+void DestroyWithDelay::Describe(Describer& d) { d.Field("delay", delay, AtLeast(0)); }
 
 void DestroyWithDelay::OnStart() { Engine::Instance().Destroy(&gameObject(), delay); }
 

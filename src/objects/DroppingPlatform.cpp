@@ -10,9 +10,9 @@ namespace fq {
 FQ_REGISTER_COMPONENT(DroppingPlatform);
 
 void DroppingPlatform::Describe(Describer& d) {
-    d.Field("rb", rb);
+    d.ReadOnly("rb", rb);
     d.Field("droppingDelay", droppingDelay);
-    d.Field("originalPos", originalPos);
+    d.ReadOnly("originalPos", originalPos);
     d.Call("StartDropping", &DroppingPlatform::StartDropping);
     d.Call("ResetPos", &DroppingPlatform::ResetPos);
 }

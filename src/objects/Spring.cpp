@@ -12,8 +12,8 @@ namespace fq {
 FQ_REGISTER_COMPONENT(Spring);
 
 void Spring::Describe(Describer& d) {
-    d.Field("playerCtrl", playerCtrl);
-    d.Field("anim", anim);
+    d.ReadOnly("playerCtrl", playerCtrl);
+    d.ReadOnly("anim", anim);
 }
 
 void Spring::OnStart() {

@@ -13,7 +13,7 @@ FQ_REGISTER_COMPONENT(FeetCtrl);
 void FeetCtrl::Describe(Describer& d) {
     d.Field("player", player);
     d.Field("dustParticlePos", dustParticlePos);
-    d.Field("playerCtrl", playerCtrl);
+    d.ReadOnly("playerCtrl", playerCtrl);
 }
 
 void FeetCtrl::OnStart() {

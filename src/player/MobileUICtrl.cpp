@@ -12,7 +12,7 @@ FQ_REGISTER_COMPONENT(MobileUICtrl);
 
 void MobileUICtrl::Describe(Describer& d) {
     d.Field("player", player);
-    d.Field("playerCtrl", playerCtrl);
+    d.ReadOnly("playerCtrl", playerCtrl);
     d.Call("MobileMoveLeft", &MobileUICtrl::MobileMoveLeft);
     d.Call("MobileMoveRight", &MobileUICtrl::MobileMoveRight);
     d.Call("MobileMoveStop", &MobileUICtrl::MobileMoveStop);

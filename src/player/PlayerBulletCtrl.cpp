@@ -21,7 +21,7 @@ void PlayerBulletCtrl::Describe(Describer& d) {
     d.Field("velocity", velocity);
     d.Field("boneCost", boneCost);
     d.Field("boneDamage", boneDamage);
-    d.Field("lifetimeCounter", lifetimeCounter);
+    d.ReadOnly("lifetimeCounter", lifetimeCounter);
 }
 
 void PlayerBulletCtrl::OnStart() {

@@ -17,7 +17,7 @@ void PowerUpCtrl::Describe(Describer& d) {
     d.Field("moveRight", moveRight);
     d.Field("Fire", Fire);
     d.Field("jump", jump);
-    d.Field("isAlreadyActive", isAlreadyActive);
+    d.ReadOnly("isAlreadyActive", isAlreadyActive);
     d.Call("DisableButtons", &PowerUpCtrl::DisableButtons);
     d.Call("EnableButtons", &PowerUpCtrl::EnableButtons);
     d.Call("ResetJump", &PowerUpCtrl::RunResetJump);

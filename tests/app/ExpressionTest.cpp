@@ -1,5 +1,7 @@
 // Script expressions: every form read as JSON, written back through the described field types,
 // and the errors that unknown names and bad values give.
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "ScriptFixtures.h"
@@ -226,6 +228,67 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWriteCase{"Box/Widget", "3", "expected an object of fields"},
                       BadWriteCase{"Box/Widget", R"({"size":"big"})", "Box/Widget.size: wrong value type"},
                       BadWriteCase{"Box/Widget", R"({"colour":1})", "Box/Widget: unknown field colour"}));
+
+// ---- read-only and ranged fields ------------------------------------------------------------
+
+class GaugeTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        gauge = Engine::Instance().CreateObject("Gauge")->AddComponent<Gauge>();
+    }
+    Gauge* gauge = nullptr;
+};
+
+TEST_F(GaugeTest, ReadOnlyAndComputedFieldsReadLikeAnyOther) {
+    gauge->secret = 8;
+    EXPECT_EQ(EvalText("Gauge.secret"), "8");
+    EXPECT_EQ(EvalText("Gauge.twice"), "16");
+    EXPECT_EQ(EvalText("Gauge.inner.count"), "3");
+    EXPECT_EQ(EvalText("Gauge.history[0]"), "1");
+    EXPECT_EQ(EvalText("Gauge.history.count"), "1");
+}
+
+TEST_F(GaugeTest, BoundsAreInsideTheRange) {
+    for (const char* value : {"0", "1"}) {
+        ASSERT_TRUE(SetValue("Gauge.level", Json::parse(value)));
+        EXPECT_EQ(EvalText("Gauge.level"), value);
+    }
+    ASSERT_TRUE(SetValue("Gauge.stars[0]", 3));
+    ASSERT_TRUE(SetValue("Gauge/Gauge", Json{{"stars", {0, 3}}}));
+    EXPECT_EQ(gauge->stars, (std::vector<int>{0, 3}));
+}
+
+class GaugeRefusalTest : public GaugeTest, public ::testing::WithParamInterface<BadWriteCase> {};
+
+TEST_P(GaugeRefusalTest, RefusesAndKeepsTheValue) {
+    const BadWriteCase& c = GetParam();
+    const Json before = Eval("Gauge");
+    std::string error;
+    EXPECT_FALSE(SetValue(c.target, Json::parse(c.value), &error)) << c.target;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(Eval("Gauge"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, GaugeRefusalTest,
+    ::testing::Values(BadWriteCase{"Gauge.secret", "6", "Gauge.secret is read-only: the game keeps it itself"},
+                      BadWriteCase{"Gauge.twice", "6", "Gauge.twice is read-only"},
+                      BadWriteCase{"Gauge.inner", R"({"count":1})", "Gauge.inner is read-only"},
+                      BadWriteCase{"Gauge.inner.count", "1", "Gauge.inner.count is read-only"},
+                      BadWriteCase{"Gauge.inner.flags[0]", "false", "Gauge.inner.flags is read-only"},
+                      BadWriteCase{"Gauge.history[0]", "2", "Gauge.history[0] is read-only"},
+                      BadWriteCase{"Gauge/Gauge", R"({"secret":1})", "Gauge/Gauge.secret: read-only"},
+                      BadWriteCase{"Gauge.level", "1.5", "Gauge.level: 1.5 is above the maximum 1"},
+                      BadWriteCase{"Gauge.level", "-0.5", "Gauge.level: -0.5 is below the minimum 0"},
+                      BadWriteCase{"Gauge.stars", "[0,9]", "Gauge.stars: entry 1: 9 is above the maximum 3"},
+                      BadWriteCase{"Gauge.stars[1]", "4", "Gauge.stars[1]: 4 is above the maximum 3"},
+                      BadWriteCase{"Gauge/Gauge", R"({"level":2,"stars":[0]})", "Gauge/Gauge.level: 2.0 is above the maximum 1"}),
+    [](const auto& info) {
+        std::string name;
+        for (char ch : std::string(info.param.target)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name + "_" + std::to_string(info.index);
+    });
 
 TEST_F(ScriptTest, SettingPositionMovesTheObjectInWorldSpace) {
     GameObject* child = Engine::Instance().CreateObject("Child", nullptr, player);

@@ -7,6 +7,7 @@ namespace fq::test {
 
 FQ_REGISTER_COMPONENT(Gadget);
 FQ_REGISTER_COMPONENT(Widget);
+FQ_REGISTER_COMPONENT(Gauge);
 FQ_REGISTER_ASSET(ScriptValueAsset);
 
 void ScriptTest::SetUp() {

@@ -104,6 +104,25 @@ public:
     void Describe(Describer& d) override { d.Field("size", size); }
 };
 
+/// Ranged fields, read-only state and a computed value, on the object "Gauge" of GaugeTest.
+class Gauge : public Component {
+public:
+    float level = 0.5f;
+    std::vector<int> stars{1, 2};
+    int secret = 5;
+    GadgetPart inner;
+    std::vector<int> history{1};
+    int Twice() const { return 2 * secret; }
+    void Describe(Describer& d) override {
+        d.Field("level", level, Range(0, 1));
+        d.Field("stars", stars, Range(0, 3));
+        d.ReadOnly("secret", secret);
+        d.ReadOnly("inner", inner);
+        d.ReadOnly("history", history);
+        d.Computed<&Gauge::Twice>("twice", *this);
+    }
+};
+
 /// Runs engine frames and keeps every input event and noted command it gets.
 class RecordingHost : public ScriptHost {
 public:

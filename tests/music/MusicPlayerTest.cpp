@@ -181,6 +181,28 @@ TEST_F(MusicPlayerTest, UpdateVolumesFadesTowardsTheSpeedRatioWithoutOvershoot) 
     }
 }
 
+TEST_F(MusicPlayerTest, ReadoutsAreReadOnlyAndCurrentWhenReadNotWhenDescribed) {
+    MusicPlayer* player = test::MakeMusicPlayer();
+    auto describe = [](void* c, Describer& d) { static_cast<Component*>(c)->Describe(d); };
+    const FieldAccess mixerNow = FindField(player, describe, "mixerNow");
+    const FieldAccess stemClipsNow = FindField(player, describe, "stemClipsNow");
+    ASSERT_TRUE(mixerNow);
+    ASSERT_TRUE(stemClipsNow);
+    EXPECT_TRUE(mixerNow.readOnly);
+    EXPECT_TRUE(stemClipsNow.readOnly);
+    EXPECT_TRUE(FindField(player, describe, "maxVolume")) << "a designer value stays settable";
+    EXPECT_FALSE(FindField(player, describe, "maxVolume").readOnly);
+
+    // Found once, read after the mixer and the stems changed: the values are today's.
+    player->SetStem(0, test::Clip("music:castle/drums"));
+    player->StartRoutine(player->RestartAllStems());
+    test::RunFrames(3);
+    AudioMixer::Main()->SetFloat("MusicVolume", -21);
+    EXPECT_EQ(mixerNow.type->toJson(mixerNow.ptr)["MusicVolume"], Json(-21.0f));
+    EXPECT_EQ(stemClipsNow.type->toJson(stemClipsNow.ptr),
+              Json({"music:castle/drums", "music:castle/bass", "music:castle/harmony", "music:castle/melody"}));
+}
+
 TEST_F(MusicPlayerTest, StemsOutsideTheArrayAreRefused) {
     MusicPlayer* player = test::MakeMusicPlayer();
     player->SetStem(0, test::Clip("music:menu/drums"));

@@ -180,6 +180,10 @@ public:
     float EffectiveGain() const;
     /// The playback state, brought up to the current audio clock.
     const State& state() const;
+    /// The clip playing now ("" when stopped): scripts read it as `clipName`.
+    std::string ClipNameNow() const;
+    /// The clips of the one-shots sounding now: scripts read them as `oneShotsNow`.
+    std::vector<std::string> OneShotsNow() const;
     /// Sends the current gains to the backend; the mixer calls it when its parameters change.
     void ApplyGains();
 
@@ -192,11 +196,6 @@ private:
     std::shared_ptr<State> m_state;
     float m_pendingStartSeconds = 0;   // SetTime while stopped
     bool m_appliedLoop = false;
-    // Read-only values for scripts, refreshed whenever the fields are described.
-    bool m_isPlayingNow = false;
-    std::string m_clipNameNow;
-    float m_timeNow = 0;
-    std::vector<std::string> m_oneShotsNow;
 };
 
 /// Pauses all sound (the window lost focus) and resumes it; the overall volume.

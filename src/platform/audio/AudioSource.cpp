@@ -28,22 +28,16 @@ AudioSource::~AudioSource() {
 void AudioSource::Describe(Describer& d) {
     d.Field("clip", clip);
     d.Field("outputAudioMixerGroup", outputAudioMixerGroup);
-    d.Field("volume", volume);
+    d.Field("volume", volume, Range(0, 1));
     d.Field("pitch", pitch);
     d.Field("loop", loop);
     d.Field("playOnAwake", playOnAwake);
     d.Field("mute", mute);
-    // Read-only views of the playback state; writing them changes nothing.
-    const State& s = state();
-    m_isPlayingNow = isPlaying();
-    m_clipNameNow = s.playing ? s.clipName : std::string();
-    m_timeNow = s.timeSeconds;
-    m_oneShotsNow.clear();
-    for (const OneShot& o : s.oneShots) m_oneShotsNow.push_back(o.clipName);
-    d.Field("isPlayingNow", m_isPlayingNow);
-    d.Field("clipName", m_clipNameNow);
-    d.Field("timeNow", m_timeNow);
-    d.Field("oneShotsNow", m_oneShotsNow);
+    // The playback state, read when someone reads it.
+    d.Computed<&AudioSource::isPlaying>("isPlayingNow", *this);
+    d.Computed<&AudioSource::ClipNameNow>("clipName", *this);
+    d.Computed<&AudioSource::time>("timeNow", *this);
+    d.Computed<&AudioSource::OneShotsNow>("oneShotsNow", *this);
     d.Call("Play", &AudioSource::Play);
     d.Call("PlayDelayed", &AudioSource::PlayDelayed);
     d.Call("PlayOneShot", &AudioSource::PlayOneShotClip);
@@ -73,6 +67,17 @@ void AudioSource::OnFrame() {
 const AudioSource::State& AudioSource::state() const {
     Refresh();
     return *m_state;
+}
+
+std::string AudioSource::ClipNameNow() const {
+    const State& s = state();
+    return s.playing ? s.clipName : std::string();
+}
+
+std::vector<std::string> AudioSource::OneShotsNow() const {
+    std::vector<std::string> clips;
+    for (const OneShot& o : state().oneShots) clips.push_back(o.clipName);
+    return clips;
 }
 
 void AudioSource::Refresh() const {

@@ -48,7 +48,10 @@ Json ValueWithIds(FieldAccess field, CopyState& state);
 class IdWriter : public Describer {
 public:
     explicit IdWriter(CopyState& state) : m_state(state) {}
-    void OnField(std::string_view name, FieldAccess field) override { out[std::string(name)] = ValueWithIds(field, m_state); }
+    // Read-only state is the original's own: a copy starts it afresh, as a new object would.
+    void OnField(std::string_view name, FieldAccess field) override {
+        if (!field.readOnly) out[std::string(name)] = ValueWithIds(field, m_state);
+    }
     Json out = Json::object();
 
 private:

@@ -146,6 +146,8 @@ void ObjectBuilder::ReadFields(Item& item) {
         Component* c = item.components[i];
         if (!c) continue;
         const auto& sets = plan.components[i].fieldSets;
+        // Values of earlier sets that a later one replaced, for a replacement that is refused.
+        Json replaced;
         for (std::size_t s = 0; s < sets.size(); ++s) {
             if (path.empty()) path = item.object->Path();
             BuildContext ctx(*this, item.scope);
@@ -159,9 +161,10 @@ void ObjectBuilder::ReadFields(Item& item) {
                     if (!it->is_object() && values->contains(it.key())) {
                         if (values != &kept) kept = *values;
                         values = &kept;
+                        replaced[it.key()] = kept[it.key()];
                         kept.erase(it.key());
                     }
-            ReadRecordFields(c, &DescribeComponent, *values, ctx, c->TypeName());
+            ReadRecordFields(c, &DescribeComponent, *values, ctx, c->TypeName(), s > 0 ? &replaced : nullptr);
         }
     }
 }

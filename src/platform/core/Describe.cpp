@@ -1,5 +1,8 @@
 #include "platform/core/Describe.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -135,19 +138,82 @@ Component* ResolveComponentRef(const Json& j, LoadContext& ctx, bool (*matches)(
 
 Json AssetToJson(const Asset* a) { return a ? Json(a->name) : Json(nullptr); }
 
+// ---- ranges ------------------------------------------------------------------------------
+
+namespace {
+
+std::string NumberText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return Json(v).dump();
+}
+
+double AsFloat(double bound) {
+    constexpr double k_Largest = std::numeric_limits<float>::max();
+    return std::fabs(bound) <= k_Largest ? static_cast<double>(static_cast<float>(bound)) : bound;
+}
+
+/// Why the number `v` breaks `r`, or empty. A fraction is compared with the bounds rounded to
+/// float, the precision of the game's fields, so that 0.1f keeps a maximum of 0.1.
+std::string Breach(const FieldRange& r, const Json& v) {
+    if (!v.is_number()) return {};
+    const double x = v.get<double>();
+    const bool fraction = v.is_number_float();
+    const double min = fraction ? AsFloat(r.min) : r.min;
+    const double max = fraction ? AsFloat(r.max) : r.max;
+    if (x < min) return v.dump() + " is below the minimum " + NumberText(r.min);
+    if (x > max) return v.dump() + " is above the maximum " + NumberText(r.max);
+    return {};
+}
+
+class QuietContext : public LoadContext {
+public:
+    void Report(const std::string&) override {}
+};
+
+} // namespace
+
+std::string RangeProblem(FieldAccess field) {
+    if (!field || !field.range.Limits()) return {};
+    const Json value = field.type->toJson(field.ptr);
+    if (!value.is_array()) return Breach(field.range, value);
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (std::string breach = Breach(field.range, value[i]); !breach.empty())
+            return "entry " + std::to_string(i) + ": " + breach;
+    return {};
+}
+
 // ---- records -----------------------------------------------------------------------------
 
 namespace {
 
 class FieldReader : public Describer {
 public:
-    FieldReader(const Json& j, LoadContext& ctx, const std::string& what) : m_json(j), m_ctx(ctx), m_what(what) {}
+    FieldReader(const Json& j, LoadContext& ctx, const std::string& what, const Json* earlier)
+        : m_json(j), m_ctx(ctx), m_what(what), m_earlier(earlier) {}
     void OnField(std::string_view name, FieldAccess field) override {
         m_seen.emplace_back(name);
         auto it = m_json.find(std::string(name));
         if (it == m_json.end()) return;
-        if (!field.type->fromJson(field.ptr, *it, m_ctx))
+        if (field.readOnly) {
+            m_ctx.Report(m_what + "." + std::string(name) + ": read-only (the game keeps it itself); the value is ignored");
+            return;
+        }
+        const Json before = field.range.Limits() ? field.type->toJson(field.ptr) : Json();
+        if (!field.type->fromJson(field.ptr, *it, m_ctx)) {
             m_ctx.Report(m_what + "." + std::string(name) + ": wrong value type (" + detail::DescribeJsonKind(*it) + ")");
+            return;
+        }
+        const std::string problem = RangeProblem(field);
+        if (problem.empty()) return;
+        QuietContext quiet;
+        field.type->fromJson(field.ptr, before, quiet);
+        // The value an earlier set (a template) gave, which this one was meant to replace.
+        if (m_earlier && m_earlier->contains(std::string(name))) {
+            const Json& earlier = (*m_earlier)[std::string(name)];
+            if (!field.type->fromJson(field.ptr, earlier, quiet) || !RangeProblem(field).empty())
+                field.type->fromJson(field.ptr, before, quiet);
+        }
+        m_ctx.Report(m_what + "." + std::string(name) + ": " + problem + "; it keeps " + field.type->toJson(field.ptr).dump());
     }
     void CheckUnknown() {
         for (auto it = m_json.begin(); it != m_json.end(); ++it)
@@ -159,6 +225,7 @@ private:
     const Json& m_json;
     LoadContext& m_ctx;
     const std::string& m_what;
+    const Json* m_earlier;
     std::vector<std::string> m_seen;
 };
 
@@ -191,12 +258,12 @@ public:
 } // namespace
 
 bool ReadRecordFields(void* record, void (*describe)(void*, Describer&), const Json& j, LoadContext& ctx,
-                      const std::string& what) {
+                      const std::string& what, const Json* earlier) {
     if (!j.is_object()) {
         ctx.Report(what + ": fields must be a JSON object");
         return false;
     }
-    FieldReader reader(j, ctx, what);
+    FieldReader reader(j, ctx, what, earlier && earlier->is_object() ? earlier : nullptr);
     describe(record, reader);
     reader.CheckUnknown();
     return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -40,10 +41,27 @@ public:
 
 struct FieldType;
 
+/// The values a numeric field (or each entry of a list of numbers) may take, both ends included.
+/// Values from content outside it are refused with one report and the field keeps what it had.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool Limits() const { return min > -std::numeric_limits<double>::infinity() || max < std::numeric_limits<double>::infinity(); }
+};
+
+/// `d.Field("restartDelay", restartDelay, Range(0, 60))`.
+constexpr FieldRange Range(double min, double max) { return {min, max}; }
+/// `d.Field("moveSpeed", moveSpeed, AtLeast(0))`.
+constexpr FieldRange AtLeast(double min) { return {min, std::numeric_limits<double>::infinity()}; }
+
 /// A typed view of one field.
 struct FieldAccess {
     void* ptr = nullptr;
     const FieldType* type = nullptr;
+    /// Shown to scripts, tests and state checksums, but changed only by the component's own code:
+    /// the content loader and scripts' `set` refuse it (one report each).
+    bool readOnly = false;
+    FieldRange range = {};
     explicit operator bool() const { return ptr && type; }
 };
 
@@ -80,13 +98,43 @@ struct Operation {
     std::function<Json(Component* self, const std::vector<Json>& args, LoadContext& ctx)> invoke;
 };
 
+template <class T>
+struct IsVector;
+
+/// Types a range can bound: numbers and lists of numbers.
+template <class T>
+concept RangedField = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) ||
+                      (IsVector<T>::value && std::is_arithmetic_v<typename IsVector<T>::Element> &&
+                       !std::is_same_v<T, std::vector<bool>>);
+
+/// A value shown like a field but computed when read, by the const member function `Getter`.
+template <auto Getter, class C>
+const FieldType* ComputedFieldType();
+
 class Describer {
 public:
     virtual ~Describer() = default;
 
+    /// A designer value: set by content, shown to and set by scripts and tests.
     template <class T>
     void Field(std::string_view name, T& value) {
         OnField(name, FieldAccess{&value, FieldTypeOf<T>()});
+    }
+    /// A designer value that must lie in `range`.
+    template <RangedField T>
+    void Field(std::string_view name, T& value, FieldRange range) {
+        OnField(name, FieldAccess{&value, FieldTypeOf<T>(), false, range});
+    }
+    /// State the component keeps for itself: shown, never set from outside its code.
+    template <class T>
+    void ReadOnly(std::string_view name, T& value) {
+        OnField(name, FieldAccess{&value, FieldTypeOf<T>(), true});
+    }
+    /// A read-only value computed on each read (`d.Computed<&MusicPlayer::MixerNow>("mixerNow", *this)`),
+    /// so that describing changes nothing and costs nothing until someone reads it.
+    template <auto Getter, class C>
+    void Computed(std::string_view name, C& owner) {
+        OnField(name, FieldAccess{&owner, ComputedFieldType<Getter, C>(), true});
     }
 
     template <class C, class R, class... A>
@@ -276,9 +324,12 @@ struct FieldTraits<E> {
     }
 };
 
-/// Reads a record's fields from a JSON object; unknown members and bad values are reported.
+/// Reads a record's fields from a JSON object; unknown members and bad values are reported, and
+/// read-only fields are refused. A value outside its field's range is refused too: the field
+/// keeps its value, or takes the one `earlier` (the values of a template that `j` overrides and
+/// that were therefore not read) holds for it.
 bool ReadRecordFields(void* record, void (*describe)(void*, Describer&), const Json& j, LoadContext& ctx,
-                      const std::string& what);
+                      const std::string& what, const Json* earlier = nullptr);
 Json WriteRecordFields(void* record, void (*describe)(void*, Describer&));
 
 template <DescribedRecord T>
@@ -427,6 +478,31 @@ const FieldType* FieldTypeOf() {
     }();
     return &type;
 }
+
+template <auto Getter, class C>
+const FieldType* ComputedFieldType() {
+    using R = std::decay_t<std::invoke_result_t<decltype(Getter), const C&>>;
+    static_assert(FieldTraits<R>::kind != FieldType::Kind::Record && FieldTraits<R>::kind != FieldType::Kind::ObjectRef &&
+                      FieldTraits<R>::kind != FieldType::Kind::ComponentRef && FieldTraits<R>::kind != FieldType::Kind::Asset,
+                  "a computed field holds a plain value");
+    static const FieldType type = [] {
+        FieldType t{};
+        t.kind = FieldTraits<R>::kind;
+        t.name = typeid(R).name();
+        // The field's pointer is the owner: there is no stored value to point at.
+        t.toJson = [](const void* owner) -> Json {
+            return FieldTraits<R>::ToJson(std::invoke(Getter, *static_cast<const C*>(owner)));
+        };
+        t.fromJson = [](void*, const Json&, LoadContext&) { return false; };
+        if constexpr (FieldTraits<R>::kind == FieldType::Kind::Enum) t.enumNames = &EnumNames<R>::Names();
+        return t;
+    }();
+    return &type;
+}
+
+/// Why `field`'s value lies outside its range ("75 is above the maximum 60", "entry 2: -1 is below
+/// the minimum 0"), or empty when it lies inside.
+std::string RangeProblem(FieldAccess field);
 
 // ---- operations ----------------------------------------------------------------------------
 

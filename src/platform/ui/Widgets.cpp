@@ -115,7 +115,7 @@ Vector2 RectTransform::CanvasCentre() const {
 // ---- groups --------------------------------------------------------------------------------
 
 void CanvasGroup::Describe(Describer& d) {
-    d.Field("alpha", alpha);
+    d.Field("alpha", alpha, Range(0, 1));
     d.Field("interactable", interactable);
     d.Field("blocksRaycasts", blocksRaycasts);
 }
@@ -151,7 +151,7 @@ void Image::Describe(Describer& d) {
     d.Field("overrideSprite", overrideSprite);
     d.Field("color", color);
     d.Field("type", type);
-    d.Field("fillAmount", fillAmount);
+    d.Field("fillAmount", fillAmount, Range(0, 1));
     d.Field("preserveAspect", preserveAspect);
     d.Field("raycastTarget", raycastTarget);
 }

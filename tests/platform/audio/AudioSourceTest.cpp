@@ -326,5 +326,20 @@ TEST_F(AudioSourceTest, ScriptsReadAndDriveTheSourceThroughItsDescription) {
     EXPECT_TRUE(source->state().waiting);
 }
 
+TEST_F(AudioSourceTest, PlaybackReadoutsAreReadOnlyAndCurrentWhenRead) {
+    AudioSource* source = MakeSource("Jukebox", MakeClip("clip:bark", 2.0f));
+    const FieldAccess playing = FindField(static_cast<Component*>(source), &DescribeComponent, "isPlayingNow");
+    const FieldAccess clipName = FindField(static_cast<Component*>(source), &DescribeComponent, "clipName");
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(clipName);
+    for (const char* name : {"isPlayingNow", "clipName", "timeNow", "oneShotsNow"})
+        EXPECT_TRUE(FindField(static_cast<Component*>(source), &DescribeComponent, name).readOnly) << name;
+    EXPECT_FALSE(FindField(static_cast<Component*>(source), &DescribeComponent, "volume").readOnly);
+    EXPECT_EQ(playing.type->toJson(playing.ptr), Json(false));
+    source->Play();   // after the fields were found: what they read is still the state of now
+    EXPECT_EQ(playing.type->toJson(playing.ptr), Json(true));
+    EXPECT_EQ(clipName.type->toJson(clipName.ptr), Json("clip:bark"));
+}
+
 } // namespace
 } // namespace fq

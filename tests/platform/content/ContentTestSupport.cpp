@@ -18,6 +18,16 @@ FQ_REGISTER_COMPONENT(Patroller);
 FQ_REGISTER_COMPONENT(HookProbe);
 FQ_REGISTER_COMPONENT(Receiver);
 FQ_REGISTER_COMPONENT(ResponseHolder);
+FQ_REGISTER_COMPONENT(Guarded);
+
+void Guarded::Describe(Describer& d) {
+    d.Field("delay", delay, Range(0, 60));
+    d.Field("stars", stars, Range(0, 3));
+    d.Field("budget", budget, AtLeast(0));
+    d.ReadOnly("secret", secret);
+    d.ReadOnly("internal", internal);
+    d.Computed<&Guarded::Doubled>("doubled", *this);
+}
 
 void Everything::Describe(Describer& d) {
     d.Field("count", count);

@@ -86,6 +86,23 @@ public:
     void Describe(Describer& d) override;
 };
 
+/// Fields with ranges, state the component keeps for itself (read-only) and a value computed on
+/// each read, which counts its reads.
+class Guarded : public Component {
+public:
+    float delay = 1.5f;          // 0..60
+    std::vector<int> stars;      // each 0..3
+    int budget = 10;             // at least 0
+    int secret = 5;              // read-only
+    Stats internal;              // read-only record
+    static inline int reads = 0;
+    int Doubled() const {
+        ++reads;
+        return 2 * secret;
+    }
+    void Describe(Describer& d) override;
+};
+
 /// Counts creations (for "not placed yet" checks during background loads).
 class HookProbe : public Component {
 public:

@@ -100,6 +100,18 @@ const ProblemCase k_Problems[] = {
      "scenes/Case.json: A: Everything.count: wrong value type (a text)"},
     {"WrongEnumName", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mood": "Grumpy"}}]}, $SURVIVOR]})",
      "scenes/Case.json: A: Everything.mood: wrong value type (a text)"},
+    {"ReadOnlyField", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"secret": 9}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.secret: read-only (the game keeps it itself); the value is ignored"},
+    {"ReadOnlyRecord", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"internal": {"lives": 1}}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.internal: read-only"},
+    {"ComputedValue", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"doubled": 4}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.doubled: read-only"},
+    {"AboveMaximum", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"delay": 75}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.delay: 75.0 is above the maximum 60; it keeps 1.5"},
+    {"BelowMinimum", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"budget": -1}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.budget: -1 is below the minimum 0; it keeps 10"},
+    {"ListEntryOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Guarded", "fields": {"stars": [0, 3, 4]}}]}, $SURVIVOR]})",
+     "scenes/Case.json: A: Guarded.stars: entry 2: 4 is above the maximum 3; it keeps []"},
     {"MissingObject", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"target": "Nobody"}}]}, $SURVIVOR]})",
      "scenes/Case.json: A: reference to a missing object \"Nobody\""},
     {"MissingTemplate", R"({"objects": [{"name": "A", "template": "Nope"}, $SURVIVOR]})",
@@ -166,6 +178,22 @@ TEST_F(SceneProblemTest, TheObjectWithTheProblemKeepsItsOtherValues) {
     EXPECT_EQ(e->label, "kept");
     EXPECT_FLOAT_EQ(e->speed, 0.0f);
     EXPECT_FALSE(e->target);
+}
+
+TEST_F(SceneProblemTest, RefusedValuesKeepTheirDefaultsAndTheRestOfTheComponentLoads) {
+    std::ofstream(m_folder.path() + "/scenes/Case.json") << R"({"objects": [{"name": "A", "components": [
+        {"type": "Guarded", "fields": {"secret": 9, "delay": 60.5, "budget": 0, "stars": [0, 3],
+                                       "internal": {"lives": 1}}}]},
+        {"name": "B", "components": [{"type": "Guarded", "fields": {"delay": 60}}]}]})";
+    ASSERT_NE(SceneManager::LoadSceneNow("Case"), nullptr);
+    auto* a = Engine::Instance().Find("A")->GetComponent<Guarded>();
+    EXPECT_EQ(a->secret, 5);
+    EXPECT_EQ(a->internal.lives, 3);
+    EXPECT_FLOAT_EQ(a->delay, 1.5f);
+    EXPECT_EQ(a->budget, 0);   // the bounds belong to the range
+    EXPECT_EQ(a->stars, (std::vector<int>{0, 3}));
+    EXPECT_FLOAT_EQ(Engine::Instance().Find("B")->GetComponent<Guarded>()->delay, 60.0f);
+    EXPECT_EQ(Log::Count("scenes/Case.json"), 3u);   // secret, delay, internal
 }
 
 } // namespace

@@ -288,6 +288,18 @@ const MapProblem k_MapProblems[] = {
                     {"type": "objectgroup", "name": "Things", "objects": [{"id": 1, "name": "Bob", "class": "Critter", "x": 0, "y": 0,
                      "width": 128, "height": 128, "properties": [{"name": "Patroller.health", "type": "string", "value": "lots"}]}]}]})",
      "levels/Case.tmj: Bob: Patroller.health: wrong value type (a text)"},
+    {"ReadOnlyOverride",
+     R"({"width": 2, "height": 1, "tilewidth": 128, "tileheight": 128,
+         "layers": [{"type": "tilelayer", "name": "Ground", "width": 2, "height": 1, "data": [1, 1]},
+                    {"type": "objectgroup", "name": "Things", "objects": [{"id": 1, "name": "Bob", "class": "Guard", "x": 0, "y": 0,
+                     "width": 128, "height": 128, "properties": [{"name": "Guarded.secret", "type": "int", "value": 1}]}]}]})",
+     "levels/Case.tmj: Bob: Guarded.secret: read-only (the game keeps it itself); the value is ignored"},
+    {"OutOfRangeOverride",
+     R"({"width": 2, "height": 1, "tilewidth": 128, "tileheight": 128,
+         "layers": [{"type": "tilelayer", "name": "Ground", "width": 2, "height": 1, "data": [1, 1]},
+                    {"type": "objectgroup", "name": "Things", "objects": [{"id": 1, "name": "Bob", "class": "Guard", "x": 0, "y": 0,
+                     "width": 128, "height": 128, "properties": [{"name": "Guarded.delay", "type": "float", "value": 75.5}]}]}]})",
+     "levels/Case.tmj: Bob: Guarded.delay: 75.5 is above the maximum 60; it keeps 2.0"},
 };
 
 class TiledProblemTest : public ContentTest, public ::testing::WithParamInterface<MapProblem> {
