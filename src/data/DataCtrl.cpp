@@ -25,9 +25,10 @@ SaveStore& DataCtrl::store() { return *m_store; }
 
 void DataCtrl::Describe(Describer& d) {
     d.Field("devMode", devMode);
-    d.Field("isFirstBoot", m_store->isFirstBoot);
-    d.Field("file", m_store->file);
-    d.Field("key", m_store->key);
+    // The store's own state: no scene may redirect the save file or change its key.
+    d.ReadOnly("isFirstBoot", m_store->isFirstBoot);
+    d.ReadOnly("file", m_store->file);
+    d.ReadOnly("key", m_store->key);
     d.Field("gameData", gameData());
     d.Call("NewSave", &DataCtrl::NewSave);
     d.Call("Read", &DataCtrl::Read);

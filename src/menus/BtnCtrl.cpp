@@ -37,7 +37,7 @@ void BtnCtrl::Describe(Describer& d) {
     d.Field("unlockedBtn", unlockedBtn);
     d.Field("sceneName", sceneName);
     // Read by scripts; set from the object's name when the button starts.
-    d.Field("levelNumber", levelNumber);
+    d.ReadOnly("levelNumber", levelNumber);
     d.Call("SetLevel", &BtnCtrl::SetLevel);
     d.Call("BtnStatus", &BtnCtrl::BtnStatus);
 }

@@ -52,6 +52,10 @@ const FieldCase k_Fields[] = {
     {"MusicPlayer", "mixerNow", true}, {"MusicPlayer", "stemClipsNow", true}, {"MusicPlayer", "maxVolume", false, 0, 1},
     {"CountdownSound", "m_TimeToDisable", true}, {"AudioSource", "isPlayingNow", true}, {"AudioSource", "clipName", true},
     {"AudioSource", "timeNow", true}, {"AudioSource", "oneShotsNow", true}, {"AudioSource", "volume", false, 0, 1},
+    // The save store and the world map.
+    {"DataCtrl", "isFirstBoot", true}, {"DataCtrl", "file", true}, {"DataCtrl", "key", true},
+    {"DataCtrl", "devMode", false}, {"DataCtrl", "gameData", false}, {"BtnCtrl", "levelNumber", true},
+    {"BtnCtrl", "sceneName", false},
     // Widgets.
     {"Image", "fillAmount", false, 0, 1}, {"CanvasGroup", "alpha", false, 0, 1},
 };

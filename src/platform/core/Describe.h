@@ -1,5 +1,7 @@
 // Designer values: every component and record describes its fields and named operations once,
-// and the loader, templates, scripts and tests all use that one description.
+// and the loader, templates, scripts and tests all use that one description. A field is a
+// designer value (optionally bounded by a range), read-only state the component keeps for itself,
+// or a read-only value computed when read.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -42,7 +44,8 @@ public:
 struct FieldType;
 
 /// The values a numeric field (or each entry of a list of numbers) may take, both ends included.
-/// Values from content outside it are refused with one report and the field keeps what it had.
+/// Values from content or scripts outside it are refused with one report; the field keeps its
+/// earlier value.
 struct FieldRange {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
