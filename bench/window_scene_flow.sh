@@ -20,7 +20,7 @@ for run in $(seq "$runs"); do
   # Leak checks are off for this child: a sanitizer build's X11 libraries leave untraceable blocks.
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 \
     timeout 120 xvfb-run -a -s "-screen 0 1280x720x24" \
-    "$game" --data-dir "$work/data" --script "$here/window_scene_flow.fq" >"$work/out.txt" 2>&1 || {
+    "$game" --data-dir "$work/data" --verbose --script "$here/window_scene_flow.fq" >"$work/out.txt" 2>&1 || {
       cat "$work/out.txt"
       echo "window_scene_flow: the windowed run failed"
       exit 1

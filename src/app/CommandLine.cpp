@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,12 +20,23 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
+/// A finite decimal number from `low` to `high`, all of `text`.
+bool ParseNumber(const std::string& text, double low, double high, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || !end || *end != 0 || !std::isfinite(v) || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
 } // namespace
 
 const char* CommandLine::Usage() {
     return "usage: fetchquest [--headless] [--data-dir DIR] [--scene NAME] [--script FILE] [--seed N]\n"
            "                  [--record FILE] [--replay FILE] [--content DIR] [--scene-dir DIR]...\n"
-           "                  [--frames N] [--verbose]\n"
+           "                  [--frames N] [--verbose] [--ad-loading-delay S] [--ad-failure-rate R]\n"
            "  --headless       no window and no audio device; runs frames as fast as it can\n"
            "  --data-dir DIR   the folder of the saved game and settings\n"
            "  --scene NAME     start at this scene (default: build index 0)\n"
@@ -35,7 +47,9 @@ const char* CommandLine::Usage() {
            "  --content DIR    use another content folder\n"
            "  --scene-dir DIR  also load JSON scenes from DIR (added to the end of the build list)\n"
            "  --frames N       headless without script or replay: stop after N frames\n"
-           "  --verbose        echo every log line, not only warnings and errors\n";
+           "  --verbose        the console shows every log line, not only warnings and errors\n"
+           "  --ad-loading-delay S  house videos take S seconds (0 to 600) to load\n"
+           "  --ad-failure-rate R   a house video fails to load with chance R (0 to 1)\n";
 }
 
 bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -95,6 +109,16 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
             }
             if (ok && arg == "--seed") seed = n;
             else if (ok) frames = n;
+        } else if (arg == "--ad-loading-delay" || arg == "--ad-failure-rate") {
+            const bool delay = arg == "--ad-loading-delay";
+            std::string text;
+            double v = 0;
+            ok = takeValue(text);
+            if (ok && !ParseNumber(text, 0, delay ? 600 : 1, v)) {
+                error = arg + (delay ? " needs a number of seconds from 0 to 600, got " : " needs a number from 0 to 1, got ") + text;
+                ok = false;
+            }
+            if (ok) (delay ? adLoadingDelay : adFailureRate) = v;
         } else {
             error = "unknown option " + arg;
             ok = false;

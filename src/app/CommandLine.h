@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
+
 namespace fq {
 
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    /// Echo info lines of the log to stderr too (headless runs echo warnings and errors only).
+    /// The console shows every log line, not only warnings and errors (the capture that scripts
+    /// read keeps every line either way).
     bool verbose = false;
     std::string dataDir;
     /// Another content folder (scenes/, templates/, assets/, levels/, art/, sound/, music/).
@@ -24,6 +27,13 @@ struct CommandLine {
     std::string replay;
     /// Headless without a script or replay: run this many frames, then stop (0: until the game quits).
     std::uint64_t frames = 0;
+
+    /// The house videos' loading time in seconds and failure rate (0..1), when given.
+    std::optional<double> adLoadingDelay;
+    std::optional<double> adFailureRate;
+
+    /// The lowest level the console shows: info with --verbose, else warning.
+    LogLevel ConsoleLogLevel() const { return verbose ? LogLevel::Info : LogLevel::Warning; }
 
     /// Parses argv; false with `error` on an unknown option or a missing or bad value.
     bool Parse(int argc, const char* const* argv, std::string& error);

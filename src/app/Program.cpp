@@ -12,6 +12,8 @@
 #include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowLoop.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/core/Asset.h"
@@ -20,6 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/Browser.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/physics/Physics2D.h"
@@ -45,6 +48,23 @@ int RunScripted(const CommandLine& cl, HeadlessRunner& host, const ReplayFile* r
     return code;
 }
 
+/// The outside services: house videos with the command line's settings, and in a headless run no
+/// browser (an address is logged as not opened instead of starting one).
+void SetUpServices(const CommandLine& cl) {
+    if (cl.adLoadingDelay || cl.adFailureRate) {
+        HouseAds& house = AdNetworks::UseHouseAds();
+        HouseAdSettings settings = house.settings();
+        if (cl.adLoadingDelay) settings.loadingDelaySeconds = *cl.adLoadingDelay;
+        if (cl.adFailureRate) settings.failureRate = *cl.adFailureRate;
+        house.SetSettings(settings);
+    }
+    if (cl.headless) {
+        auto noBrowser = std::make_shared<RecordingUrlOpener>();
+        noBrowser->accept = false;
+        Browser::Use(noBrowser);
+    }
+}
+
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -63,7 +83,7 @@ int RunProgram(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
-    Log::SetEchoLevel(cl.verbose || !cl.headless ? LogLevel::Info : LogLevel::Warning);
+    Log::SetEchoLevel(cl.ConsoleLogLevel());
     if (!cl.dataDir.empty()) AppPaths::SetDataFolder(cl.dataDir);
     if (!cl.contentDir.empty()) AssetDatabase::SetContentRoot(cl.contentDir);
 
@@ -73,6 +93,7 @@ int RunProgram(int argc, char** argv) {
     BuildList::Install(cl.sceneDirs);
     InputEvents::SetScreenSize({1280, 720});
     Input::Reset();
+    SetUpServices(cl);
 
     ReplayFile replayFile;
     const ReplayFile* replay = nullptr;

@@ -240,7 +240,7 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
         const auto& lines = Log::Lines();
         if (m_logPrinted > lines.size()) m_logPrinted = 0;   // the capture dropped old lines
         for (std::size_t i = m_logPrinted; i < lines.size(); ++i)
-            m_out << "[" << ToString(lines[i].level) << "] " << lines[i].text << std::endl;
+            m_out << FormatLine(lines[i]) << std::endl;
         m_logPrinted = lines.size();
         return Outcome::Ok;
     }

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/Screen.h"
 #include "platform/input/InputEvents.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureCache.h"
@@ -26,6 +27,7 @@ bool WindowLoop::Open() {
     Renderer::DecodeArtAhead();
     if (!m_window.Open()) return false;
     InputEvents::SetScreenSize(Window::LogicalSize());
+    Screen::Use(std::make_shared<SdlScreenInfo>(m_window.sdlWindow(), m_window.sdlRenderer()));
     AudioBackend::Open();
     m_input.Open();
     m_nextFrame = Now();
@@ -37,6 +39,7 @@ void WindowLoop::Close() {
     m_input.Close();
     AudioBackend::Close();
     TextureCache::StopDecodingAhead();
+    Screen::Use(nullptr);
     m_window.Close();
 }
 

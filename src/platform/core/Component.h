@@ -35,6 +35,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *m_gameObject; }
+    /// False only while a component is being made, before it is added to an object.
+    bool isOnObject() const { return m_gameObject != nullptr; }
     Transform& transform() const;
     /// The registered type name ("GameCtrl").
     const std::string& TypeName() const;

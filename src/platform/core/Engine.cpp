@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/MainLoopQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -69,6 +70,7 @@ void Engine::Reset() {
     m_persistentScene = nullptr;
     m_physicsAccumulator = 0;
     m_quitRequested = false;
+    MainLoopQueue::Clear();
     Time::Reset();
 }
 
@@ -663,6 +665,8 @@ void Engine::Step(float unscaledSeconds) {
     Time::s_deltaTime = Time::s_frameDeltaTime;
     Time::s_time += Time::s_frameDeltaTime;
 
+    // Notices of outside services (ads, analytics) reach game code here, on the main loop.
+    MainLoopQueue::RunDue();
     RunStarts();
 
     // 1. Physics steps of fixedDeltaTime while the accumulator allows.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
 namespace fq {
 namespace {
 constexpr std::size_t k_MaxCapturedLines = 200000;
@@ -16,7 +19,30 @@ LogState& State() {
     static LogState state;
     return state;
 }
+
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
 } // namespace
+
+LogContext::LogContext(const GameObject& object) : m_name(OneLine(object.Path())) {}
+
+LogContext::LogContext(const GameObject* object) {
+    if (object) m_name = OneLine(object->Path());
+}
+
+LogContext::LogContext(const Component& component) : LogContext(&component) {}
+
+LogContext::LogContext(const Component* component) {
+    if (!component) return;
+    // A component is named by its object and its type; one not yet on an object by its type.
+    const std::string& type = component->TypeName();
+    if (component->isOnObject()) m_name = OneLine(component->gameObject().Path()) + " (" + type + ")";
+    else m_name = type;
+}
 
 const char* ToString(LogLevel level) {
     switch (level) {
@@ -27,16 +53,19 @@ const char* ToString(LogLevel level) {
     return "info";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
-    std::string line(text);
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
+std::string FormatLine(const LogLine& line) {
+    std::string out = std::string("[") + ToString(line.level) + "] ";
+    if (!line.context.empty()) out += line.context + ": ";
+    return out + line.text;
+}
+
+void Log::Write(LogLevel level, std::string_view text, const LogContext& context) {
     auto& state = State();
-    if (state.echo && level >= state.echoLevel)
-        std::fprintf(stderr, "[%s] %s\n", ToString(level), line.c_str());
+    LogLine line{level, OneLine(text), context.name()};
+    if (state.echo && level >= state.echoLevel) std::fprintf(stderr, "%s\n", FormatLine(line).c_str());
     if (state.lines.size() >= k_MaxCapturedLines)
         state.lines.erase(state.lines.begin(), state.lines.begin() + k_MaxCapturedLines / 2);
-    state.lines.push_back({level, std::move(line)});
+    state.lines.push_back(std::move(line));
 }
 
 const std::vector<LogLine>& Log::Lines() { return State().lines; }
@@ -53,5 +82,6 @@ std::size_t Log::Count(std::string_view text) {
 void Log::ClearCapture() { State().lines.clear(); }
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
 void Log::SetEchoLevel(LogLevel level) { State().echoLevel = level; }
+LogLevel Log::EchoLevel() { return State().echoLevel; }
 
 } // namespace fq

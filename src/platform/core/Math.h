@@ -1,5 +1,8 @@
 // Vector and colour types shared by the engine and the game.
 #pragma once
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -23,6 +26,25 @@ inline bool NearlyEqual(const Vector3& a, const Vector3& b) {
 inline bool NearlyEqual(const Vector2& a, const Vector2& b) {
     const Vector2 d = a - b;
     return glm::dot(d, d) < 1e-10f;
+}
+
+/// The engine's approximate float equality: equal within a millionth of the larger magnitude
+/// (and within eight of the smallest floats near 0).
+inline bool Approximately(float a, float b) {
+    return std::fabs(b - a) <
+           std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
+}
+
+/// The nearest whole number, ties to the even one (2.5 gives 2, 3.5 gives 4), whatever the
+/// floating-point rounding mode. Not-a-number gives 0; values beyond int's range its limits.
+inline int RoundToInt(float value) {
+    if (std::isnan(value)) return 0;
+    const double v = value;
+    double r = std::floor(v + 0.5);
+    if (r - v == 0.5 && std::fmod(r, 2.0) != 0) r -= 1;   // a tie rounded up to an odd number
+    r = std::clamp(r, static_cast<double>(std::numeric_limits<int>::min()),
+                   static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(r);
 }
 
 /// A rotation about the z axis by `degrees`.

@@ -378,6 +378,22 @@ FileResult FileSystem::Remove(const std::string& path) {
     return FileResult::Success();
 }
 
+FileResult FileSystem::AppendToFile(const std::string& path, std::string_view bytes) {
+    int fd = OpenForWrite(path, O_CREAT | O_APPEND);
+    if (fd < 0) return FileResult::Failure(Describe("cannot open", path, errno));
+    struct stat st;
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    if (!WriteAll(fd, path, bytes, -1)) {
+        const int err = errno;
+        // Whole appends or none: a record cut in half would spoil the line after it.
+        if (before >= 0 && ::ftruncate(fd, before) != 0) {}
+        CloseQuietly(fd);
+        return FileResult::Failure(Describe("cannot append to", path, err));
+    }
+    if (!CloseChecked(fd)) return FileResult::Failure(Describe("cannot close", path, errno));
+    return FileResult::Success();
+}
+
 FileResult FileSystem::Copy(const std::string& from, const std::string& to, CopyMode mode) {
     if (Inject(FileStep::Read, from)) return FileResult::Failure(Describe("cannot read", from, errno));
     int in;

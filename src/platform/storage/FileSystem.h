@@ -108,6 +108,11 @@ public:
     /// `exchanged`, when given, tells which of the two happened.
     static FileResult ExchangeOrRename(const std::string& from, const std::string& to, bool* exchanged = nullptr);
 
+    /// Appends `bytes` to the end of `path` (created when missing), without a sync: for logs,
+    /// where losing the newest lines to a power cut is acceptable. On failure the file is cut
+    /// back to its old length, so no half-written record stays in it.
+    static FileResult AppendToFile(const std::string& path, std::string_view bytes);
+
     /// Deletes a file. A missing file counts as success.
     static FileResult Remove(const std::string& path);
 

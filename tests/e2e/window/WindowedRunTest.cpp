@@ -124,7 +124,7 @@ TEST(WindowedRunTest, LevelOneRunsInAWindowAndTheScreenShowsIt) {
     // turn, so some copies are taken while the window shows the level whatever the machine's speed.
     std::ofstream(dir + "/run.sh") << "cd " << Quote(dir) << "\n"
                                    << Quote(FQ_BINARY_PATH) << " --data-dir " << Quote(dir + "/data")
-                                   << " --scene 1 --script " << Quote(dir + "/window.fq") << " > out.txt 2>&1 &\n"
+                                   << " --scene 1 --verbose --script " << Quote(dir + "/window.fq") << " > out.txt 2>&1 &\n"
                                    << "pid=$!\n"
                                       "i=0\n"
                                       "while kill -0 $pid 2>/dev/null; do\n"
