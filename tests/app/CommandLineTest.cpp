@@ -43,6 +43,36 @@ TEST(CommandLineTest, DefaultsAreAWindowAtTheBootScene) {
     EXPECT_EQ(cl.frames, 0u);
 }
 
+TEST(CommandLineTest, TheConsoleShowsWarningsUnlessVerboseWindowOrNot) {
+    for (const bool headless : {false, true}) {
+        CommandLine cl;
+        cl.headless = headless;
+        EXPECT_EQ(cl.ConsoleLogLevel(), LogLevel::Warning);
+        cl.verbose = true;
+        EXPECT_EQ(cl.ConsoleLogLevel(), LogLevel::Info);
+    }
+}
+
+TEST(CommandLineTest, TheHouseVideoSettingsAreReadWithinTheirRanges) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(Parse({"--ad-loading-delay", "2.5", "--ad-failure-rate=0.25"}, cl, error)) << error;
+    EXPECT_EQ(cl.adLoadingDelay, 2.5);
+    EXPECT_EQ(cl.adFailureRate, 0.25);
+    const std::pair<std::vector<const char*>, const char*> refused[] = {
+        {{"--ad-failure-rate", "1.5"}, "--ad-failure-rate needs a number from 0 to 1, got 1.5"},
+        {{"--ad-failure-rate", "nan"}, "--ad-failure-rate needs a number from 0 to 1, got nan"},
+        {{"--ad-loading-delay", "-1"}, "--ad-loading-delay needs a number of seconds from 0 to 600, got -1"},
+        {{"--ad-loading-delay", "2s"}, "--ad-loading-delay needs a number of seconds from 0 to 600, got 2s"},
+        {{"--ad-loading-delay"}, "--ad-loading-delay needs a value"},
+    };
+    for (const auto& [args, why] : refused) {
+        CommandLine bad;
+        EXPECT_FALSE(Parse(args, bad, error));
+        EXPECT_EQ(error, why);
+    }
+}
+
 struct BadCase {
     std::vector<const char*> args;
     const char* error;

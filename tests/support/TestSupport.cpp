@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ads/AdNetworks.h"
+#include "platform/analytics/AnalyticsServices.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/Browser.h"
+#include "platform/device/Screen.h"
 #include "platform/storage/AppPaths.h"
 
 namespace fq::test {
@@ -22,9 +26,20 @@ const bool k_DummyDrivers = [] {
 }();
 } // namespace
 
+void ResetServices() {
+    AdNetworks::Reset();
+    AnalyticsServices::Reset();
+    Screen::Use(nullptr);
+    // No test ever starts a browser: addresses are kept, and refused as a headless run does.
+    auto noBrowser = std::make_shared<RecordingUrlOpener>();
+    noBrowser->accept = false;
+    Browser::Use(noBrowser);
+}
+
 void EngineTest::SetUp() {
     m_previousDataFolder = AppPaths::DataFolderOverride();
     AppPaths::SetDataFolder(dataFolder.path());
+    ResetServices();
     SceneManager::Reset();
     Engine::Instance().Reset();
     Time::SetTargetFrameRate(30);
@@ -35,6 +50,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     SceneManager::Reset();
     Engine::Instance().Reset();
+    ResetServices();
     AssetDatabase::Instance().Clear();
     AppPaths::SetDataFolder(m_previousDataFolder);
 }

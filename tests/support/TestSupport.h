@@ -18,8 +18,13 @@ private:
     std::string m_path;
 };
 
-/// Resets the engine, the clock and the log capture before and after each test, and points the
-/// game's data folder at a fresh temporary folder so no test touches a player's saves.
+/// Puts the default outside services back (house videos, the local event log, no screen density)
+/// and a browser that keeps addresses instead of opening them.
+void ResetServices();
+
+/// Resets the engine, the clock, the log capture and the outside services before and after each
+/// test, and points the game's data folder at a fresh temporary folder so no test touches a
+/// player's saves.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -252,6 +252,7 @@ void HouseAds::PlacementLoadDone(const std::string& placementId, std::uint64_t g
 void HouseAds::Show(const std::string& placementId) {
     std::optional<std::string> why;
     if (!m_initialized) why = "The placement network is not initialised";
+    else if (m_current) why = WhyNoShow();
     else if (!IsReady(placementId)) why = "Placement " + placementId + " is not ready";
     else why = WhyNoShow();
     if (why) {
