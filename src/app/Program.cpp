@@ -14,6 +14,7 @@
 #include "app/WindowLoop.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/ads/HouseAds.h"
+#include "platform/analytics/AnalyticsServices.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/core/Asset.h"
@@ -162,6 +163,9 @@ int RunProgram(int argc, char** argv) {
     }
     writer.Close(Time::frameCount());
     Engine::Instance().Reset();
+    // Before the statics go: a service's worker must not outlive the queue it reports to.
+    AnalyticsServices::Reset();
+    AdNetworks::Reset();
     return code;
 }
 
