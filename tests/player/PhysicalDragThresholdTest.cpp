@@ -3,6 +3,8 @@
 // every frame unless the factor is 1; one warning with its object when there is no event system.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Screen.h"
@@ -25,6 +27,9 @@ struct ThresholdCase {
     float inches;
     int pixels;
 };
+
+/// Shown by name when a case fails, not as raw bytes.
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicalDragThresholdTest : public EngineTest, public ::testing::WithParamInterface<ThresholdCase> {
 protected:

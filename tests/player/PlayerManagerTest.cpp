@@ -3,6 +3,8 @@
 // only ground tagged "GROUND" ends a jump; the animator's "State" follows.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PlayerWorld.h"
 #include "player/PlayerManager.h"
 
@@ -44,6 +46,9 @@ struct KeyCase {
     float speed;
 };
 
+/// Shown by name when a case fails, not as raw bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class PlayerManagerKeyTest : public PlayerManagerTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(PlayerManagerKeyTest, ArrowKeysSetTheSpeedAndTheBodyFollowsAFrameLater) {
@@ -78,21 +83,22 @@ TEST_F(PlayerManagerTest, WalkingRunsAndStoppingStands) {
 }
 
 TEST_F(PlayerManagerTest, TheWholeObjectTurnsToFaceItsWay) {
-    struct Step {
-        void (PlayerManager::*action)();
+    struct Turn {
+        const char* action;
         bool facingRight;
         float scaleX;
     };
-    const Step steps[] = {
-        {&PlayerManager::WalkLeft, false, -1}, {&PlayerManager::WalkLeft, false, -1},
-        {&PlayerManager::StopMoving, false, -1}, {&PlayerManager::WalkRight, true, 1},
-        {&PlayerManager::WalkRight, true, 1},
+    const Turn turns[] = {
+        {"left", false, -1}, {"left", false, -1}, {"stop", false, -1}, {"right", true, 1}, {"right", true, 1},
     };
-    for (const Step& s : steps) {
-        (manager->*s.action)();
+    for (const Turn& t : turns) {
+        const std::string action = t.action;
+        if (action == "left") manager->WalkLeft();
+        else if (action == "right") manager->WalkRight();
+        else manager->StopMoving();
         Frames(1);
-        EXPECT_EQ(manager->facingRight, s.facingRight);
-        EXPECT_EQ(figure->transform().localScale().x, s.scaleX);
+        EXPECT_EQ(manager->facingRight, t.facingRight) << action;
+        EXPECT_EQ(figure->transform().localScale().x, t.scaleX) << action;
     }
 }
 

@@ -3,6 +3,8 @@
 // time, with the same guarantees for rewarded ads and for placements.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -120,6 +122,9 @@ struct EndCase {
     const char* name;
     const char* how;   // "skip" or "fail"
 };
+
+/// Shown by name when a case fails, not as raw bytes.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class HouseAdsEndTest : public HouseAdsTest, public ::testing::WithParamInterface<EndCase> {};
 

@@ -3,6 +3,8 @@
 // handler; driven here through the recording double, which also records what was asked.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -76,6 +78,9 @@ struct NoticeCase {
     std::vector<std::string> heard;
     RewardedAdState end;
 };
+
+/// Shown by name when a case fails, not as raw bytes.
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedAdNoticeTest : public RewardedAdTest, public ::testing::WithParamInterface<NoticeCase> {};
 

@@ -2,6 +2,8 @@
 // else is refused with one log line and never handed on; a device that cannot open one says so.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "platform/core/Log.h"
@@ -18,6 +20,9 @@ struct AddressCase {
     std::string url;
     bool opens;
 };
+
+/// Shown by name when a case fails, not as raw bytes.
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class BrowserTest : public EngineTest, public ::testing::WithParamInterface<AddressCase> {
 protected:
