@@ -17,10 +17,10 @@ constexpr float k_LowestTrustedDpi = 10;
 } // namespace
 
 void PhysicalDragThreshold::Describe(Describer& d) {
-    d.Field("inchesDragThreshold", inchesDragThreshold);
-    d.Field("defaultDPI", defaultDPI);
-    d.Field("touchThreshMultiplier", touchThreshMultiplier);
-    d.Field("evSys", evSys);
+    d.Field("inchesDragThreshold", inchesDragThreshold, AtLeast(0));
+    d.Field("defaultDPI", defaultDPI, AtLeast(0));
+    d.Field("touchThreshMultiplier", touchThreshMultiplier, AtLeast(0));
+    d.ReadOnly("evSys", evSys);
     d.Call("SetDragThreshold", &PhysicalDragThreshold::SetDragThreshold);
 }
 

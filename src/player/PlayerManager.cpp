@@ -17,8 +17,8 @@ void PlayerManager::Describe(Describer& d) {
     d.Field("facingRight", facingRight);
     d.Field("Jumping", Jumping);
     d.Field("speed", speed);
-    d.Field("anim", anim);
-    d.Field("rb", rb);
+    d.ReadOnly("anim", anim);
+    d.ReadOnly("rb", rb);
     d.Call("WalkLeft", &PlayerManager::WalkLeft);
     d.Call("WalkRight", &PlayerManager::WalkRight);
     d.Call("StopMoving", &PlayerManager::StopMoving);

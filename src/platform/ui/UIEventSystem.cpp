@@ -11,7 +11,7 @@ FQ_REGISTER_COMPONENT(UIEventSystem);
 
 void UIEventSystem::Describe(Describer& d) {
     // The field is the event system's own value, so content and scripts set the real thing.
-    d.Field("pixelDragThreshold", EventSystem::pixelDragThreshold);
+    d.Field("pixelDragThreshold", EventSystem::pixelDragThreshold, AtLeast(0));
 }
 
 int UIEventSystem::pixelDragThreshold() const { return EventSystem::pixelDragThreshold; }
