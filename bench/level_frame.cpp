@@ -1,14 +1,24 @@
-// One frame of level "1" headless (logic and physics, no drawing) with the dog running back and
-// forth over the flat stretch at x 20-39. Reports ms_per_frame, box2d_ms_per_frame (the raw Box2D
-// steps inside those same frames) and ratio = ms_per_frame / box2d_ms_per_frame: what the game's
-// own work and the engine around Box2D cost on top of the physics.
+// Frames of level "1" headless (logic and physics, no drawing) with the dog running back and
+// forth over the flat stretch at x 20-39.
+//
+// BM_LevelFrame: what the game's own work and the engine around Box2D cost on top of the raw
+// Box2D steps inside those same frames: ratio = (frame - box2d) / box2d, target 1.
+// BM_LevelFrameIdleCoins, BM_LevelFrameCritters: how the frame grows with what a level holds.
+// The same run first times the plain level, then adds 1000 coins that nothing touches (or 100
+// critters patrolling a floor of their own above the map) and times it again: ratio = frame with
+// them / frame without, targets 1.3 and 4.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "enemies/EnemyPatrol.h"
+#include "level/GameCtrl.h"
 #include "platform/content/ContentLoaders.h"
+#include "platform/content/Instantiate.h"
+#include "platform/content/Template.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -19,11 +29,12 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/storage/AppPaths.h"
-#include "level/GameCtrl.h"
 #include "player/PlayerCtrl.h"
 
 namespace fq {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 /// Adds up the raw Box2D step times of a frame: each physics step reads the time of the step
 /// before it, and the frame's last step is read after the frame.
@@ -45,59 +56,181 @@ private:
 };
 FQ_REGISTER_COMPONENT(BenchStepTimer);
 
-void BM_LevelFrameRunning(benchmark::State& state) {
-    const std::string data = (std::filesystem::temp_directory_path() / "fq-bench-level-frame").string();
-    std::filesystem::create_directories(data);
-    AppPaths::SetDataFolder(data);
-    Log::SetEchoLevel(LogLevel::Error);
-    Engine::Instance().Reset();
-    InstallContentLoaders();
-    Physics2D::Install();
-    SceneManager::SetBuildList({"1"});
-    Input::Reset();
-    Time::SetTargetFrameRate(30);
-    if (!SceneManager::LoadSceneNow("1")) {
-        state.SkipWithError("level 1 could not be loaded");
-        return;
+/// Level 1 loaded in a fresh engine, past its countdown, the dog running on the flat stretch.
+class RunningLevel {
+public:
+    RunningLevel() : m_data((std::filesystem::temp_directory_path() / "fq-bench-level-frame").string()) {}
+    ~RunningLevel() {
+        Engine::Instance().Reset();
+        AppPaths::SetDataFolder("");
+        std::filesystem::remove_all(m_data);
     }
-    auto* timer = Engine::Instance().CreateObject("BenchStepTimer")->AddComponent<BenchStepTimer>();
-    // Past the countdown, then onto the flat stretch.
-    for (int i = 0; i < 120; ++i) Engine::Instance().Step();
-    PlayerCtrl* player = PlayerCtrl::instance.Get();
-    if (!player || !GameCtrl::instance || GameCtrl::instance->currentState != GameState::Move) {
-        state.SkipWithError("the level did not start");
-        return;
-    }
-    player->transform().SetPosition({21, 4.05f, 0});
-    player->MobileMoveRight();
+    RunningLevel(const RunningLevel&) = delete;
+    RunningLevel& operator=(const RunningLevel&) = delete;
 
-    double frameSeconds = 0, box2dSeconds = 0;
-    for (auto _ : state) {
-        const float x = player->transform().position().x;
-        if (x > 38 && player->rightPressed) {
-            player->MobileMoveStop();
-            player->MobileMoveLeft();
-        } else if (x < 21 && player->leftPressed) {
-            player->MobileMoveStop();
-            player->MobileMoveRight();
+    /// An empty text when the level runs, else what went wrong.
+    std::string Start() {
+        std::filesystem::remove_all(m_data);
+        std::filesystem::create_directories(m_data);
+        AppPaths::SetDataFolder(m_data);
+        Log::SetEchoLevel(LogLevel::Error);
+        Engine::Instance().Reset();
+        InstallContentLoaders();
+        Physics2D::Install();
+        SceneManager::SetBuildList({"1"});
+        Input::Reset();
+        Time::SetTargetFrameRate(30);
+        if (!SceneManager::LoadSceneNow("1")) return "level 1 could not be loaded";
+        m_timer = Engine::Instance().CreateObject("BenchStepTimer")->AddComponent<BenchStepTimer>();
+        // Past the countdown, then onto the flat stretch.
+        for (int i = 0; i < 120; ++i) Engine::Instance().Step();
+        m_player = PlayerCtrl::instance.Get();
+        if (!m_player || !GameCtrl::instance || GameCtrl::instance->currentState != GameState::Move)
+            return "the level did not start";
+        m_player->transform().SetPosition({21, 4.05f, 0});
+        m_player->MobileMoveRight();
+        return {};
+    }
+
+    /// One frame; adds its time and the time of its Box2D steps.
+    void Frame() {
+        const float x = m_player->transform().position().x;
+        if (x > 38 && m_player->rightPressed) {
+            m_player->MobileMoveStop();
+            m_player->MobileMoveLeft();
+        } else if (x < 21 && m_player->leftPressed) {
+            m_player->MobileMoveStop();
+            m_player->MobileMoveRight();
         }
-        timer->BeginFrame();
-        const auto start = std::chrono::steady_clock::now();
+        m_timer->BeginFrame();
+        const auto start = Clock::now();
         Engine::Instance().Step();
-        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        box2dSeconds += timer->EndFrame();
+        frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        box2dSeconds += m_timer->EndFrame();
+        ++frames;
         Input::BeginFrame();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ms_per_frame"] = frameSeconds * 1e3 / n;
-    state.counters["box2d_ms_per_frame"] = box2dSeconds * 1e3 / n;
-    state.counters["ratio"] = box2dSeconds > 0 ? frameSeconds / box2dSeconds : 0.0;
-    state.counters["grounded"] = player->isGrounded ? 1 : 0;
-    Engine::Instance().Reset();
-    AppPaths::SetDataFolder("");
-    std::filesystem::remove_all(data);
+
+    /// Seconds per frame over `count` frames of their own (the totals are kept as they were).
+    double TimeFrames(int count) {
+        const double seconds = frameSeconds;
+        const long before = frames;
+        for (int i = 0; i < count; ++i) Frame();
+        const double spent = frameSeconds - seconds;
+        frameSeconds = seconds;
+        box2dSeconds = 0;
+        frames = before;
+        return spent / count;
+    }
+
+    void ResetTotals() {
+        frameSeconds = box2dSeconds = 0;
+        frames = 0;
+    }
+
+    PlayerCtrl* player() const { return m_player; }
+    double frameSeconds = 0, box2dSeconds = 0;
+    long frames = 0;
+
+private:
+    std::string m_data;
+    BenchStepTimer* m_timer = nullptr;
+    PlayerCtrl* m_player = nullptr;
+};
+
+std::shared_ptr<Template> LoadTemplate(const std::string& name) {
+    return std::dynamic_pointer_cast<Template>(AssetDatabase::Instance().Load("template:" + name));
 }
-BENCHMARK(BM_LevelFrameRunning)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrame(benchmark::State& state) {
+    RunningLevel level;
+    if (const std::string problem = level.Start(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    for (auto _ : state) level.Frame();
+    const double n = static_cast<double>(level.frames);
+    state.counters["ms_per_frame"] = level.frameSeconds * 1e3 / n;
+    state.counters["box2d_ms_per_frame"] = level.box2dSeconds * 1e3 / n;
+    state.counters["ratio"] =
+        level.box2dSeconds > 0 ? (level.frameSeconds - level.box2dSeconds) / level.box2dSeconds : 0.0;
+    state.counters["target"] = 1.0;
+    state.counters["grounded"] = level.player()->isGrounded ? 1 : 0;
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+/// Frames timed before anything is added: eight seconds of running, about four trips.
+constexpr int k_BaselineFrames = 240;
+/// Frames run after adding, untimed: the new objects start, critters land and begin to walk.
+constexpr int k_SettleFrames = 60;
+
+/// Times the plain level, calls `add`, then times the frames of the benchmark loop.
+template <class Add>
+void GrowthBenchmark(benchmark::State& state, double target, Add add) {
+    RunningLevel level;
+    if (const std::string problem = level.Start(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    level.TimeFrames(k_SettleFrames);   // warm caches
+    const double plain = level.TimeFrames(k_BaselineFrames);
+    const std::size_t objectsBefore = Engine::Instance().LiveObjectCount();
+    if (const std::string problem = add(); !problem.empty()) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    level.TimeFrames(k_SettleFrames);
+    level.ResetTotals();
+    for (auto _ : state) level.Frame();
+    const double grown = level.frameSeconds / static_cast<double>(level.frames);
+    state.counters["plain_us_per_frame"] = plain * 1e6;
+    state.counters["us_per_frame"] = grown * 1e6;
+    state.counters["ratio"] = plain > 0 ? grown / plain : 0.0;
+    state.counters["target"] = target;
+    state.counters["objects_added"] =
+        static_cast<double>(Engine::Instance().LiveObjectCount()) - static_cast<double>(objectsBefore);
+}
+
+void BM_LevelFrameIdleCoins(benchmark::State& state) {
+    GrowthBenchmark(state, 1.3, [] {
+        const auto coin = LoadTemplate("Coin");
+        if (!coin) return std::string("no coin template");
+        // A block of 50 x 20 coins over the sky of the map, where nothing reaches them.
+        for (int i = 0; i < 1000; ++i)
+            Instantiate(coin, {0.5f + static_cast<float>(i % 50) * 2, 30.5f + static_cast<float>(i / 50), 0});
+        return std::string();
+    });
+}
+BENCHMARK(BM_LevelFrameIdleCoins)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameCritters(benchmark::State& state) {
+    GrowthBenchmark(state, 4.0, [] {
+        const auto critter = LoadTemplate("Critter");
+        if (!critter) return std::string("no critter template");
+        // A floor of their own high above the map, each critter patrolling one tile of it.
+        constexpr int k_Critters = 100;
+        constexpr float k_Spacing = 2.5f, k_FloorTop = 60;
+        Engine& engine = Engine::Instance();
+        GameObject* floor = engine.CreateUnplacedObject("Critter floor", nullptr, nullptr);
+        floor->transform().SetPosition({k_Spacing * k_Critters / 2, k_FloorTop - 0.5f, 0});
+        floor->AddComponent<BoxCollider2D>()->size = {k_Spacing * k_Critters + 4, 1};
+        engine.Place(*floor);
+        for (int i = 0; i < k_Critters; ++i) {
+            const float x = k_Spacing * (static_cast<float>(i) + 0.5f);
+            GameObject* left = engine.CreateObject("Critter bound");
+            left->transform().SetPosition({x - 0.5f, k_FloorTop, 0});
+            GameObject* right = engine.CreateObject("Critter bound");
+            right->transform().SetPosition({x + 0.5f, k_FloorTop, 0});
+            GameObject* go = Instantiate(critter, {x, k_FloorTop + 0.05f, 0});
+            auto* patrol = go ? go->GetComponent<EnemyPatrol>() : nullptr;
+            if (!patrol) return std::string("the critter template has no patrol");
+            patrol->leftBound = left->ref();
+            patrol->rightBound = right->ref();
+        }
+        return std::string();
+    });
+}
+BENCHMARK(BM_LevelFrameCritters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace fq
