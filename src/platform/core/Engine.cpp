@@ -197,6 +197,7 @@ void Engine::Destroy(Component* component, float delaySeconds) {
 void Engine::MoveToScene(GameObject& root, Scene& target) {
     Scene* from = root.m_scene;
     if (from == &target) return;
+    ++m_walkOrderVersion;
     if (root.m_parent) root.SetParent(nullptr, true);
     std::vector<GameObject*> tree;
     MarkPlaced(root, tree);   // only collects; the flag is set below as it was
@@ -232,6 +233,18 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const 
             if (!visit(go)) return;
         }
     }
+}
+
+std::pair<std::size_t, std::size_t> Engine::WalkPosition(const GameObject& go) const {
+    constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    for (std::size_t s = 0; s < m_scenes.size(); ++s) {
+        if (m_scenes[s].get() != go.m_scene) continue;
+        const auto& objects = m_scenes[s]->m_objects;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].get() == &go) return {s, i};
+        return {s, npos};
+    }
+    return {npos, npos};
 }
 
 std::size_t Engine::LiveObjectCount() const {
@@ -598,6 +611,7 @@ void Engine::ProcessDestroys() {
                 (*it)->MarkDeadForOwner();
                 // Freed now: nothing holds a raw pointer to it past this point (hooks detached).
                 comps.erase(it);
+                ++go.m_componentsVersion;
             }
         }
         auto objects = std::move(m_destroyQueue);

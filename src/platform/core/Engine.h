@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -90,6 +91,13 @@ public:
     Component* FindComponentByTypeName(std::string_view typeName, bool includeInactive = true) const;
     /// Visits every live object of every loaded scene until `visit` returns false.
     void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
+    /// Where ForEachObject meets `go`: its scene's place among the loaded scenes, then its own
+    /// place in that scene (npos for an object in no loaded scene). It searches the scene, so it
+    /// is for ordering a few objects, not for every frame.
+    std::pair<std::size_t, std::size_t> WalkPosition(const GameObject& go) const;
+    /// Changes whenever objects already in the walk change places in it (a move to another scene);
+    /// new objects join at the end of their scene and leave the others' order alone.
+    std::uint64_t WalkOrderVersion() const { return m_walkOrderVersion; }
     std::size_t LiveObjectCount() const;
 
     // ---- the frame loop --------------------------------------------------------------------
@@ -160,6 +168,7 @@ private:
     std::unique_ptr<PhysicsSystem> m_physics;
     double m_physicsAccumulator = 0;
     RoutineId m_nextRoutineId = 1;
+    std::uint64_t m_walkOrderVersion = 0;
     bool m_quitRequested = false;
     bool m_inFrame = false;
 };

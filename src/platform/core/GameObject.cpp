@@ -115,6 +115,7 @@ Component* GameObject::AddComponent(const ComponentType& type, std::unique_ptr<C
     c->m_type = &type;
     c->m_hooks = type.hooks;
     m_components.push_back(std::move(component));
+    ++m_componentsVersion;
     if (m_placed && m_activeInHierarchy) Engine::Instance().ActivateComponent(*c);
     return c;
 }

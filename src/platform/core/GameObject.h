@@ -95,6 +95,9 @@ public:
     }
     Component* GetComponentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// Changes whenever a component is added or removed: a component found once can be kept
+    /// until it does.
+    std::uint64_t ComponentsVersion() const { return m_componentsVersion; }
 
     /// True once Destroy has been requested (removal happens at the end of the frame).
     bool IsDestroyRequested() const { return m_destroyRequested; }
@@ -126,6 +129,7 @@ private:
     GameObject* m_parent = nullptr;
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    std::uint64_t m_componentsVersion = 0;
 };
 
 } // namespace fq

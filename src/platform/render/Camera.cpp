@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -39,19 +38,16 @@ void Camera::Describe(Describer& d) {
     d.Field("backgroundColor", backgroundColor);
 }
 
-Camera* Camera::Main() {
-    Camera* found = nullptr;
-    Engine::Instance().ForEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return true;
-        for (Camera* c : go.GetComponents<Camera>())
-            if (c->enabled()) {
-                found = c;
-                return false;
-            }
-        return true;
-    });
-    return found;
+EnabledComponents<Camera>& Camera::Enabled() {
+    static EnabledComponents<Camera> cameras;
+    return cameras;
 }
+
+void Camera::OnEnable() { Enabled().Add(*this); }
+
+void Camera::OnDisable() { Enabled().Remove(*this); }
+
+Camera* Camera::Main() { return Enabled().First(); }
 
 void Camera::OnLateFrame() {
     if (VirtualCamera* live = VirtualCamera::Live()) {
@@ -137,11 +133,19 @@ void VirtualCamera::Describe(Describer& d) {
     d.Call("SnapToTarget", &VirtualCamera::SnapToTarget);
 }
 
+EnabledComponents<VirtualCamera>& VirtualCamera::Enabled() {
+    static EnabledComponents<VirtualCamera> cameras;
+    return cameras;
+}
+
 void VirtualCamera::OnEnable() {
     // A camera that goes live cuts to its target instead of sweeping in from where it was.
     m_snapped = false;
     m_trackedFrame = ~0ull;
+    Enabled().Add(*this);
 }
+
+void VirtualCamera::OnDisable() { Enabled().Remove(*this); }
 
 void VirtualCamera::OnLateFrame() { TrackOncePerFrame(); }
 
@@ -159,12 +163,8 @@ void VirtualCamera::SnapToTarget() {
 
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
-    Engine::Instance().ForEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return true;
-        for (VirtualCamera* v : go.GetComponents<VirtualCamera>())
-            if (v->enabled() && (!best || v->priority > best->priority)) best = v;
-        return true;
-    });
+    for (VirtualCamera* v : Enabled().InOrder())
+        if (!best || v->priority > best->priority) best = v;
     return best;
 }
 
@@ -209,7 +209,7 @@ void VirtualCamera::Track(float dt) {
     float desiredSize = orthographicSize;
     if (GameObject* target = follow.Get()) {
         Vector3 point = target->transform().position();
-        if (const TargetGroup* group = target->GetComponent<TargetGroup>()) {
+        if (const TargetGroup* group = m_group.Of(target)) {
             point = group->Centre();
             if (frameGroup) {
                 const Vector2 ext = group->HalfExtentsAround(point);

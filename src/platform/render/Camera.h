@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/core/Math.h"
 
@@ -20,9 +22,13 @@ public:
     float orthographicSize = 5.625f;
     Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
     void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnLateFrame() override;
     /// The main camera (the first enabled one on an active object), or nullptr.
     static Camera* Main();
+    /// Every enabled camera on an active object.
+    static EnabledComponents<Camera>& Enabled();
     /// World point to screen pixels (origin bottom-left, y up) for a screen of `screenSize`, and
     /// back (z of the result is 0).
     Vector2 WorldToScreen(Vector3 world, Vector2 screenSize) const;
@@ -81,6 +87,7 @@ public:
 
     void Describe(Describer& d) override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnLateFrame() override;
     /// Where this virtual camera wants the real camera, and its size.
     Vector3 position() const { return m_position; }
@@ -88,7 +95,10 @@ public:
     /// Jumps to the target without damping.
     void SnapToTarget();
     /// The enabled virtual camera of highest priority (the first created among equals), or nullptr.
+    /// Priorities are read on every call: scripts and game code may change them at any time.
     static VirtualCamera* Live();
+    /// Every enabled virtual camera on an active object.
+    static EnabledComponents<VirtualCamera>& Enabled();
     /// The confiner's world bounds (min, max); false when there is no confiner.
     bool ConfinerBounds(Vector2& min, Vector2& max) const;
 
@@ -102,6 +112,7 @@ private:
     float m_size = 5.625f;
     bool m_snapped = false;
     std::uint64_t m_trackedFrame = ~0ull;
+    CachedComponent<TargetGroup> m_group;   // on the followed object
 };
 
 } // namespace fq

@@ -1,7 +1,6 @@
 // ParallaxLayer: covers the view with a repeating image that scrolls slower than the world.
 #include "platform/render/ParallaxLayer.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
@@ -17,8 +16,19 @@ void ParallaxLayer::Describe(Describer& d) {
     d.Field("heightFraction", heightFraction);
 }
 
+EnabledComponents<ParallaxLayer>& ParallaxLayer::Enabled() {
+    static EnabledComponents<ParallaxLayer> layers;
+    return layers;
+}
+
+void ParallaxLayer::OnEnable() { Enabled().Add(*this); }
+
+void ParallaxLayer::OnDisable() { Enabled().Remove(*this); }
+
+SpriteRenderer* ParallaxLayer::Renderer() const { return m_renderer.Of(&gameObject()); }
+
 void ParallaxLayer::FollowCamera(const Camera& camera) {
-    SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    SpriteRenderer* r = Renderer();
     if (!r || !r->sprite || r->sprite->w <= 0 || r->sprite->h <= 0) return;
     const Vector3 cam = camera.transform().position();
     const float viewH = 2 * camera.orthographicSize;
@@ -41,15 +51,16 @@ void ParallaxLayer::FollowCamera(const Camera& camera) {
 }
 
 float ParallaxLayer::PixelScale(float outputHeight) const {
-    const SpriteRenderer* r = GetComponent<SpriteRenderer>();
+    const SpriteRenderer* r = Renderer();
     if (!r || !r->sprite || r->sprite->h <= 0) return 0;
     // The image spans heightFraction of the view, and the view spans the output.
     return outputHeight * heightFraction / static_cast<float>(r->sprite->h);
 }
 
 void ParallaxLayer::FollowAll(const Camera& camera) {
-    for (ParallaxLayer* layer : Engine::Instance().FindObjectsOfType<ParallaxLayer>())
-        if (layer->enabled()) layer->FollowCamera(camera);
+    // By index: a layer's placing never enables or disables layers, but the list stays safe if it did.
+    const std::vector<ParallaxLayer*>& layers = Enabled().InOrder();
+    for (std::size_t i = 0; i < layers.size(); ++i) layers[i]->FollowCamera(camera);
 }
 
 } // namespace fq

@@ -1,11 +1,14 @@
 // A repeating background layer that hangs on the camera and scrolls at a fraction of its speed.
 #pragma once
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 
 namespace fq {
 
 class Camera;
+class SpriteRenderer;
 
 /// Needs a SpriteRenderer on the same object (its sprite is the layer's image, e.g.
 /// "image:bg_meadow_far"). After the camera moves each late frame, the layer is placed over the
@@ -20,6 +23,8 @@ public:
     /// Height of the image as a fraction of the view height.
     float heightFraction = 1;
     void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
     /// Places the layer for the camera (called by the camera after it moved).
     void FollowCamera(const Camera& camera);
     /// Output pixels per image pixel of the layer's sprite when the view is `outputHeight` pixels
@@ -27,6 +32,12 @@ public:
     float PixelScale(float outputHeight) const;
     /// Every enabled layer follows `camera`.
     static void FollowAll(const Camera& camera);
+    /// Every enabled layer on an active object.
+    static EnabledComponents<ParallaxLayer>& Enabled();
+
+private:
+    SpriteRenderer* Renderer() const;
+    mutable CachedComponent<SpriteRenderer> m_renderer;
 };
 
 } // namespace fq

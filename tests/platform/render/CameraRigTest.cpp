@@ -128,6 +128,71 @@ TEST_F(CameraRigTest, EnablingTheBossCamTakesOverAndDisablingGivesBack) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5.625f);
 }
 
+TEST_F(CameraRigTest, TheMainCameraIsTheFirstEnabledOneInSceneOrder) {
+    Engine& engine = Engine::Instance();
+    Camera* second = engine.CreateObject("Second Camera")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), camera);
+    camera->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), second);
+    camera->SetEnabled(true);   // enabled after the second one, but still the first in the scene
+    EXPECT_EQ(Camera::Main(), camera);
+    camera->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), second);
+    camera->gameObject().SetActive(true);
+    EXPECT_EQ(Camera::Main(), camera);
+
+    // Kept objects come first in the walk of the scenes: a camera moved there leads.
+    Camera* kept = engine.CreateObject("Kept Camera")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), camera);
+    engine.DontDestroyOnLoad(&kept->gameObject());
+    EXPECT_EQ(Camera::Main(), kept);
+
+    engine.Destroy(&kept->gameObject());
+    engine.Destroy(camera);
+    test::RunFrames(1);
+    EXPECT_EQ(Camera::Main(), second);
+    engine.Reset();
+    EXPECT_EQ(Camera::Main(), nullptr);
+    EXPECT_EQ(Camera::Enabled().size(), 0u);
+    EXPECT_EQ(VirtualCamera::Live(), nullptr);
+}
+
+TEST_F(CameraRigTest, AmongEqualPrioritiesTheFirstCreatedIsLiveAndPrioritiesCountAtOnce) {
+    VirtualCamera* other = MakeVirtualCamera("Other Cam", 10);
+    other->transform().SetPosition({40, 3, 0});
+    gameCam->SetEnabled(false);
+    gameCam->SetEnabled(true);   // enabled after the other one, created before it
+    EXPECT_EQ(VirtualCamera::Live(), gameCam);
+    other->priority = 11;        // a plain field change, as a script's `set` makes it
+    EXPECT_EQ(VirtualCamera::Live(), other);
+    test::RunFrames(1);
+    EXPECT_EQ(CameraXY(), Vector2(40, 3));
+    other->gameObject().SetActive(false);
+    EXPECT_EQ(VirtualCamera::Live(), gameCam);
+    Engine::Instance().Destroy(&gameCam->gameObject());
+    test::RunFrames(1);
+    EXPECT_EQ(VirtualCamera::Live(), nullptr);
+}
+
+TEST_F(CameraRigTest, AGroupAddedToTheFollowedObjectLaterIsFramed) {
+    // The camera keeps the target's group between frames; a group that arrives later still counts.
+    GameObject* a = Engine::Instance().CreateObject("A");
+    GameObject* b = Engine::Instance().CreateObject("B");
+    a->transform().SetPosition({-6, 0, 0});
+    b->transform().SetPosition({6, 0, 0});
+    test::RunFrames(1);
+    EXPECT_EQ(CameraXY(), Vector2(0, 0));
+    auto* group = target->AddComponent<TargetGroup>();
+    group->AddMember(a);
+    group->AddMember(b, 3);
+    test::RunFrames(1);
+    EXPECT_NEAR(CameraXY().x, 3, 1e-4);
+    Engine::Instance().Destroy(group);   // gone at the end of the next frame
+    target->transform().SetPosition({-2, 0, 0});
+    test::RunFrames(2);
+    EXPECT_NEAR(CameraXY().x, -2, 1e-4);
+}
+
 TEST_F(CameraRigTest, TargetGroupCentreIsWeighted) {
     GameObject* groupObject = Engine::Instance().CreateObject("Target Group");
     auto* group = groupObject->AddComponent<TargetGroup>();

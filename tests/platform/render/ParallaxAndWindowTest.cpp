@@ -60,6 +60,38 @@ TEST_F(ParallaxLayerTest, ScrollsByItsFactorOfTheCameraTravel) {
     EXPECT_NEAR(layer->transform().position().x - x0, 12, 1e-3);       // the area moves with the view
 }
 
+TEST_F(ParallaxLayerTest, OnlyEnabledLayersOnActiveObjectsFollow) {
+    test::RunFrames(1);
+    const float x0 = layer->transform().position().x;
+    parallax->SetEnabled(false);
+    camera->transform().SetPosition({12, 0, -10});
+    test::RunFrames(1);
+    EXPECT_FLOAT_EQ(layer->transform().position().x, x0);
+    parallax->SetEnabled(true);
+    test::RunFrames(1);
+    EXPECT_NEAR(layer->transform().position().x - x0, 12, 1e-3);
+
+    // A layer that comes later, and one whose renderer is swapped for another image.
+    GameObject* near = Engine::Instance().CreateObject("bg_near");
+    auto* nearRenderer = near->AddComponent<SpriteRenderer>();
+    nearRenderer->sprite = layer->sprite;
+    near->AddComponent<ParallaxLayer>()->heightFraction = 0.5f;
+    near->SetActive(false);
+    test::RunFrames(1);
+    EXPECT_EQ(nearRenderer->drawMode, SpriteDrawMode::Simple);
+    near->SetActive(true);
+    test::RunFrames(1);
+    EXPECT_EQ(nearRenderer->drawMode, SpriteDrawMode::Tiled);
+    const float scaleBefore = layer->transform().localScale().y;
+    Engine::Instance().Destroy(layer);
+    test::RunFrames(1);
+    auto* replacement = parallax->gameObject().AddComponent<SpriteRenderer>();
+    replacement->sprite = AssetDatabase::Instance().Load<Sprite>("image:tiny");
+    test::RunFrames(1);
+    EXPECT_EQ(replacement->drawMode, SpriteDrawMode::Tiled);
+    EXPECT_FLOAT_EQ(parallax->transform().localScale().y, scaleBefore);
+}
+
 class WindowTest : public test::RenderFixtureTest {};
 
 TEST_F(WindowTest, OpensDrawsAndTogglesUnderTheDummyDriver) {
