@@ -2,6 +2,9 @@
 // break crates, the head-bump, hits with their knockback and blinking, water and the magnet.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "PlayerWorld.h"
 #include "doubles/InterfaceDoubles.h"
 #include "enemies/Enemy.h"
@@ -313,6 +316,28 @@ TEST_F(CombatTest, TheStuckSensorIsSetByAnyContactAndClearedAtAFlagAndOnLeaving)
     Engine::Instance().Destroy(wall);
     Frames(2);
     EXPECT_FALSE(ctrl->isStuck);
+}
+
+TEST(ProjectileTemplates, AreSweptAgainstMovingBodies) {
+    // Bodies are discrete unless they say otherwise. A bone or an enemy's shot is small and fast
+    // enough to pass a critter (or the dog) between two steps, so each projectile template asks.
+    int projectiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(FQ_SOURCE_DIR) + "/content/templates")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const Json doc = Json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << entry.path();
+        const Json object = doc.value("object", Json::object());
+        const std::string tag = object.value("tag", "");
+        if (tag != "PlayerBullet" && tag != "EnemyBullet") continue;
+        for (const Json& c : object.value("components", Json::array()))
+            if (c.value("type", "") == "Rigidbody2D") {
+                ++projectiles;
+                EXPECT_EQ(c.value("fields", Json::object()).value("collisionDetection", ""), "Continuous")
+                    << entry.path().filename();
+            }
+    }
+    EXPECT_GE(projectiles, 2);   // the bones thrown left and right
 }
 
 } // namespace

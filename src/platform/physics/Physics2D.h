@@ -16,6 +16,9 @@ class PhysicsWorld;
 
 enum class BodyType { Dynamic, Kinematic, Static };
 enum class ForceMode { Force, Impulse };
+/// Discrete: an ordinary body, still swept against static and kinematic bodies so that it never
+/// passes through the ground. Continuous: also swept against other dynamic bodies, for fast and
+/// small things (projectiles: their templates set it); it costs several times as much per body.
 enum class CollisionDetection { Discrete, Continuous };
 enum class ColliderShape { Box, Circle, Polygon, Edge };
 
@@ -86,7 +89,7 @@ public:
     float angularDrag = 0.05f;
     bool freezeRotation = true;
     bool simulated = true;
-    CollisionDetection collisionDetection = CollisionDetection::Continuous;
+    CollisionDetection collisionDetection = CollisionDetection::Discrete;
 
     void Describe(Describer& d) override;
     void OnEnable() override;

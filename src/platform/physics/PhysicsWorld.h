@@ -110,7 +110,7 @@ struct Rigidbody2D::Impl {
         BodyType type = BodyType::Dynamic;
         float mass = 1, gravityScale = 1, linearDrag = 0, angularDrag = 0;
         bool freezeRotation = true, simulated = true;
-        CollisionDetection detection = CollisionDetection::Continuous;
+        CollisionDetection detection = CollisionDetection::Discrete;
     } applied;
 
     // Velocity kept while there is no body (before enabling, while disabled); radians for the angle.

@@ -236,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, FastFall,
                                            FastFallCase{"Circle30", 30, CollisionDetection::Continuous, true},
                                            FastFallCase{"Box60", 60, CollisionDetection::Continuous, false},
                                            FastFallCase{"DiscreteBox30", 30, CollisionDetection::Discrete, false},
+                                           FastFallCase{"DiscreteCircle90", 90, CollisionDetection::Discrete, true},
                                            FastFallCase{"Circle90", 90, CollisionDetection::Continuous, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -244,6 +245,8 @@ TEST_F(RigidbodyTest, ABulletDoesNotPassThroughAThinDynamicBody) {
     Rigidbody2D* wall = BodyBox("Wall", {0, 0}, {0.2f, 4});
     wall->SetMass(1000);
     Rigidbody2D* bullet = BodyBox("Bullet", {-5, 0}, {0.1f, 0.1f});
+    EXPECT_EQ(bullet->collisionDetection, CollisionDetection::Discrete);   // unless asked
+    bullet->collisionDetection = CollisionDetection::Continuous;
     bullet->SetVelocity({80, 0});   // 1.6 m a step, eight times the wall's thickness
     RunFrames(10);
     EXPECT_LT(Position(*bullet).x, 0.0f);
