@@ -1,0 +1,171 @@
+// Keeping bodies and transforms in step: field and transform changes reach Box2D before a step,
+// and the bodies' new poses reach the transforms after it.
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace fq {
+
+using namespace physics;
+
+void PhysicsWorld::SyncCollidersFromFields() {
+    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider2D::Impl& c = *m_colliders[i];
+        const Collider2D& col = *c.owner;
+        const Collider2D::Impl::Settings s = ReadSettings(col);
+        const Collider2D::Impl::Settings& was = c.applied;
+        if (s.isTrigger != was.isTrigger) {
+            // A trigger and a solid shape are different contacts: old ones end, new ones begin.
+            c.applied = s;
+            DestroyFixtures(c);
+            CreateFixtures(c);
+            if (c.home) ApplyMass(*c.home);
+        } else {
+            if (!SameFloat(s.friction, was.friction) || !SameFloat(s.bounciness, was.bounciness)) {
+                for (b2Fixture* f : c.fixtures) {
+                    f->SetFriction(NonNegative(s.friction, 0));
+                    f->SetRestitution(NonNegative(s.bounciness, 0));
+                }
+                for (b2ContactEdge* ce = c.body ? c.body->GetContactList() : nullptr; ce; ce = ce->next) {
+                    ce->contact->ResetFriction();
+                    ce->contact->ResetRestitution();
+                }
+            }
+            if (s.layer != was.layer)
+                for (b2Fixture* f : c.fixtures) f->Refilter();
+            c.tag.oneWay = s.oneWay;
+            const bool reshape = !SameShape(s, was);
+            c.applied = s;
+            if (reshape) UpdateShapesInPlace(c);
+        }
+
+        if (!c.home) {
+            // A static body of its own follows its object, and joins a body if the object got one.
+            const Transform& t = col.gameObject().transform();
+            const std::uint64_t v = t.Version();
+            if (v == c.syncedVersion) continue;
+            c.syncedVersion = v;
+            if (FindHome(col)) {
+                Detach(c);
+                Attach(c);
+                continue;
+            }
+            const Vector3 scale = t.lossyScale();
+            if (scale != c.syncedScale) {
+                c.syncedScale = scale;
+                UpdateShapesInPlace(c);
+            }
+            b2Vec2 p;
+            float a;
+            if (PoseOf(t, p, a)) {
+                if (c.body && (p != c.body->GetPosition() || a != c.body->GetAngle())) c.body->SetTransform(p, a);
+            }
+        } else if (c.child && !PathMatches(c)) {
+            if (FindHome(col) != c.home) {
+                Detach(c);
+                Attach(c);
+            } else {
+                CachePath(c);
+                UpdateShapesInPlace(c);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodiesFromTransforms() {
+    for (std::size_t i = 0; i < m_bodies.size(); ++i) {
+        Rigidbody2D::Impl& b = *m_bodies[i];
+        if (!b.body) continue;
+        if (b.arrived && !b.moving) {
+            // MovePosition lasts one step: without a new move the body goes on as before it.
+            b.arrived = false;
+            b.body->SetLinearVelocity(b.velocityBeforeMove);
+        }
+        if (!Same(ReadSettings(*b.owner), b.applied)) ApplySettings(b);
+        const Transform& t = b.owner->transform();
+        if (t.Version() != b.syncedVersion) Teleport(b);
+    }
+}
+
+void PhysicsWorld::Teleport(Rigidbody2D::Impl& b) {
+    const Transform& t = b.owner->transform();
+    b.syncedVersion = t.Version();
+    b.depth = b.owner->gameObject().parent() ? BodyDepth(b) : 0;   // it may have a new parent
+    const Vector3 scale = t.lossyScale();
+    if (scale != b.syncedScale) {
+        b.syncedScale = scale;
+        for (Collider2D::Impl* c : b.colliders) UpdateShapesInPlace(*c);
+    }
+    b2Vec2 p;
+    float a;
+    if (!PoseOf(t, p, a)) {
+        if (!b.warnedPose) {
+            b.warnedPose = true;
+            Log::Warning("The position of " + b.owner->gameObject().name + " is not a number; its body stays put");
+        }
+        return;
+    }
+    if (p != b.body->GetPosition() || a != b.body->GetAngle()) {
+        b.body->SetTransform(p, a);   // velocity is kept
+        if (b.body->GetType() != b2_staticBody) b.body->SetAwake(true);
+    }
+    b.syncedPosition = b.body->GetPosition();
+    b.syncedAngle = b.body->GetAngle();
+}
+
+void PhysicsWorld::WriteBodyPose(Rigidbody2D::Impl& b, bool always) {
+    b2Body* body = b.body;
+    const b2Vec2 p = body->GetPosition();
+    const float a = body->GetAngle();
+    const bool moved = p != b.syncedPosition || a != b.syncedAngle;
+    if (!moved && !always) return;   // asleep or resting
+    Transform& t = b.owner->transform();
+    const Vector3 was = t.position();
+    if (moved || p.x != was.x || p.y != was.y) t.SetPosition({p.x, p.y, was.z});
+    if (!body->IsFixedRotation() && a != b.syncedAngle)
+        t.SetRotation(RotationZ(glm::degrees(a - b.syncedAngle)) * t.rotation());
+    b.syncedVersion = t.Version();
+    b.syncedPosition = p;
+    b.syncedAngle = a;
+}
+
+void PhysicsWorld::SyncTransformsFromBodies() {
+    // Bodies under other bodies are written after them (writing a parent moves its children).
+    // Whether such a body has a teleport waiting is decided before any parent is written.
+    int deepest = 0;
+    for (Rigidbody2D::Impl* b : m_bodies) {
+        deepest = std::max(deepest, b->depth);
+        if (b->depth > 0) b->teleportWaiting = b->owner->transform().Version() != b->syncedVersion;
+    }
+    for (int depth = 0; depth <= deepest; ++depth)
+        for (Rigidbody2D::Impl* bp : m_bodies) {
+            Rigidbody2D::Impl& b = *bp;
+            if (b.depth != depth || !b.body || b.body->GetType() == b2_staticBody) continue;
+            // Moved by a contact hook after the step: that teleport wins on the next step.
+            const bool waiting = depth > 0 ? b.teleportWaiting : b.owner->transform().Version() != b.syncedVersion;
+            if (waiting) continue;
+            // Under a moved parent, a dynamic body stays where the physics put it; a kinematic one
+            // is carried along (its transform is a teleport for the next step).
+            WriteBodyPose(b, depth > 0 && b.body->GetType() == b2_dynamicBody);
+        }
+}
+
+int PhysicsWorld::BodyDepth(const Rigidbody2D::Impl& b) const {
+    int depth = 0;
+    for (const GameObject* o = b.owner->gameObject().parent(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()); rb && rb->m_impl && rb->m_impl->body) {
+                ++depth;
+                break;
+            }
+    return depth;
+}
+
+void PhysicsWorld::UpdateDepthsBelow(GameObject& root) {
+    for (Rigidbody2D* rb : root.GetComponentsInChildren<Rigidbody2D>())
+        if (rb->m_impl && rb->m_impl->body) rb->m_impl->depth = BodyDepth(*rb->m_impl);
+}
+
+} // namespace fq
