@@ -15,18 +15,19 @@ class CachedComponent {
 public:
     T* Of(GameObject* object) {
         if (!object) return nullptr;
+        // A component that goes away changes its object's version, so the one kept is alive.
         if (m_object.Get() != object || m_version != object->ComponentsVersion()) {
             m_object.Reset(object);
             m_version = object->ComponentsVersion();
-            m_found.Reset(object->GetComponent<T>());
+            m_found = object->GetComponent<T>();
         }
-        return m_found.Get();
+        return m_found;
     }
 
 private:
     Ref<GameObject> m_object;
     std::uint64_t m_version = 0;
-    Ref<T> m_found;
+    T* m_found = nullptr;
 };
 
 } // namespace fq

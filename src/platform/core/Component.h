@@ -19,12 +19,18 @@ class Collider2D;
 struct Collision;
 struct ComponentType;
 
-/// Which hooks a component type overrides; the engine keeps one list per hook so that a
-/// component without a hook costs nothing for it.
+/// Which hooks a component type overrides; the engine keeps one list per frame hook so that a
+/// component without a hook costs nothing for it, and contacts reach only those that listen.
 enum HookMask : std::uint32_t {
     k_HookFrame = 1u << 0,
     k_HookPhysicsStep = 1u << 1,
     k_HookLateFrame = 1u << 2,
+    k_HookCollisionBegin = 1u << 3,
+    k_HookCollisionStay = 1u << 4,
+    k_HookCollisionEnd = 1u << 5,
+    k_HookTriggerBegin = 1u << 6,
+    k_HookTriggerStay = 1u << 7,
+    k_HookTriggerEnd = 1u << 8,
 };
 
 class Component : public Trackable {
@@ -88,6 +94,9 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    /// The HookMask bits of the hooks this component's type overrides.
+    std::uint32_t hooks() const { return m_hooks; }
 
     Ref<Component> SelfRef() { return Ref<Component>(this); }
     /// True when this component is of the registered type `typeName` or derives from it.

@@ -388,15 +388,6 @@ void Engine::OnObjectDeactivated(GameObject& go) {
     StopRoutines(go);
 }
 
-void Engine::ForEachActiveComponent(GameObject& go, const std::function<void(Component&)>& hook) {
-    Ref<GameObject> keep = go.ref();
-    for (std::size_t i = 0; i < go.m_components.size(); ++i) {
-        if (!keep || !go.m_activeInHierarchy || go.m_dead) return;
-        Component& c = *go.m_components[i];
-        if (c.m_enabled && c.m_created) hook(c);
-    }
-}
-
 // ---- routines ----------------------------------------------------------------------------
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
@@ -654,18 +645,23 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::DispatchHookList(int l) {
-    auto& list = m_hookLists[l];
+template <class Call>
+void Engine::RunHookList(std::vector<Component*>& list, Call call) {
+    // Hooks may add components (they join the end and wait for the next frame) or remove them
+    // (their slots turn null until the list is compacted).
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count && i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || !c->m_started) continue;
-        switch (l) {
-        case k_ListFrame: c->OnFrame(); break;
-        case k_ListPhysics: c->OnPhysicsStep(); break;
-        case k_ListLate: c->OnLateFrame(); break;
-        default: break;
-        }
+        if (c && c->m_started) call(*c);
+    }
+}
+
+void Engine::DispatchHookList(int l) {
+    switch (l) {
+    case k_ListFrame: RunHookList(m_hookLists[l], [](Component& c) { c.OnFrame(); }); break;
+    case k_ListPhysics: RunHookList(m_hookLists[l], [](Component& c) { c.OnPhysicsStep(); }); break;
+    case k_ListLate: RunHookList(m_hookLists[l], [](Component& c) { c.OnLateFrame(); }); break;
+    default: break;
     }
 }
 

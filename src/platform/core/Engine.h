@@ -125,8 +125,17 @@ public:
     void ComponentEnabledChanged(Component& c);
 
     // ---- dispatch helpers for subsystems (physics contact hooks) ----------------------------
-    /// Calls `hook` on every enabled component of an active object; safe if hooks destroy things.
-    void ForEachActiveComponent(GameObject& go, const std::function<void(Component&)>& hook);
+    /// Calls `hook` on every enabled component of an active object whose type overrides one of
+    /// the `hooks` (HookMask bits); safe if hooks destroy things.
+    template <class Hook>
+    void ForEachActiveComponent(GameObject& go, std::uint32_t hooks, Hook&& hook) {
+        const Ref<GameObject> keep = go.ref();
+        for (std::size_t i = 0; i < go.m_components.size(); ++i) {
+            if (!keep || !go.m_activeInHierarchy || go.m_dead) return;
+            Component& c = *go.m_components[i];
+            if (c.m_enabled && c.m_created && (c.m_hooks & hooks)) hook(c);
+        }
+    }
 
 private:
     Engine();
@@ -151,6 +160,8 @@ private:
     void CompactHookLists();
     bool ResumeRoutine(RoutineEntry& entry);
     void DispatchHookList(int list);
+    template <class Call>
+    static void RunHookList(std::vector<Component*>& list, Call call);
 
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_activeScene = nullptr;

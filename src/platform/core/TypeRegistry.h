@@ -29,13 +29,21 @@ struct AssetType {
     std::function<std::shared_ptr<Asset>()> create;
 };
 
-/// Tells at compile time which per-frame hooks T overrides (directly or through a base).
+/// Tells at compile time which per-frame and contact hooks T overrides (directly or through a base).
 template <class T>
 constexpr std::uint32_t HooksOf() {
     std::uint32_t mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) mask |= k_HookFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) mask |= k_HookPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>) mask |= k_HookLateFrame;
+    using CollisionHook = void (Component::*)(const Collision&);
+    using TriggerHook = void (Component::*)(Collider2D&);
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionBegin), CollisionHook>) mask |= k_HookCollisionBegin;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook>) mask |= k_HookCollisionStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnd), CollisionHook>) mask |= k_HookCollisionEnd;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), TriggerHook>) mask |= k_HookTriggerBegin;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) mask |= k_HookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnd), TriggerHook>) mask |= k_HookTriggerEnd;
     return mask;
 }
 

@@ -92,9 +92,12 @@ Vector2 Collider2D::boundsSize() const {
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
     if (!m_impl || !m_impl->body || !other.m_impl || !other.m_impl->body) return false;
+    if (m_impl->shared && other.m_impl->shared) return false;   // two static colliders never touch
     const FixtureTag* mine = &m_impl->tag;
     const FixtureTag* theirs = &other.m_impl->tag;
-    for (const b2ContactEdge* ce = m_impl->body->GetContactList(); ce; ce = ce->next) {
+    // The shared static body lists the contacts of every static collider; the other's is short.
+    const b2Body* listed = m_impl->shared ? other.m_impl->body : m_impl->body;
+    for (const b2ContactEdge* ce = listed->GetContactList(); ce; ce = ce->next) {
         const b2Contact* c = ce->contact;
         if (!c->IsTouching() || !c->IsEnabled()) continue;
         const FixtureTag* ta = PhysicsWorld::Tag(c->GetFixtureA());

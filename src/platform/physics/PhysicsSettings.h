@@ -55,6 +55,11 @@ inline bool SameShape(const Collider2D::Impl::Settings& a, const Collider2D::Imp
            SameFloat(a.shape[0], b.shape[0]) && SameFloat(a.shape[1], b.shape[1]) && SameFloat(a.shape[2], b.shape[2]);
 }
 
+inline bool Same(const Collider2D::Impl::Settings& a, const Collider2D::Impl::Settings& b) {
+    return a.isTrigger == b.isTrigger && a.oneWay == b.oneWay && a.layer == b.layer && SameFloat(a.friction, b.friction) &&
+           SameFloat(a.bounciness, b.bounciness) && SameShape(a, b);
+}
+
 /// World pose of a transform for Box2D; false when it is not a usable number.
 inline bool PoseOf(const Transform& t, b2Vec2& position, float& angle) {
     const Vector3 p = t.position();
@@ -66,6 +71,5 @@ inline bool PoseOf(const Transform& t, b2Vec2& position, float& angle) {
 }
 
 inline float NonNegative(float v, float fallback) { return Finite(v) && v >= 0 ? v : fallback; }
-
 
 } // namespace fq::physics

@@ -8,7 +8,6 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsSettings.h"
 
 namespace fq {
@@ -51,12 +50,6 @@ PhysicsWorld::PhysicsWorld() : m_world(b2Vec2(0.0f, -9.81f)) {
     m_events.reserve(256);
     m_pairs.reserve(256);
     m_pairIndex.reserve(512);
-    TypeRegistry& types = TypeRegistry::Instance();
-    m_ownTypes[0] = &types.Of<Rigidbody2D>();
-    m_ownTypes[1] = &types.Of<BoxCollider2D>();
-    m_ownTypes[2] = &types.Of<CircleCollider2D>();
-    m_ownTypes[3] = &types.Of<PolygonCollider2D>();
-    m_ownTypes[4] = &types.Of<EdgeCollider2D>();
     m_collision.contacts.reserve(b2_maxManifoldPoints * 4);
     g_current = this;
 }
@@ -74,9 +67,11 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider2D::Impl* c : m_colliders) {
         c->body = nullptr;
         c->home = nullptr;
+        c->shared = false;
         c->fixtures.clear();
         c->listIndex = -1;
     }
+    m_sharedBodies.clear();
     m_world.SetContactListener(nullptr);
     m_world.SetContactFilter(nullptr);
     if (g_current == this) g_current = nullptr;
@@ -97,6 +92,7 @@ void PhysicsWorld::Simulate(float seconds) {
         m_pairIndex.clear();
         m_passing.clear();
         m_events.clear();
+        m_heldEnds.clear();
         m_lastStepSeconds = 0;
         return;
     }

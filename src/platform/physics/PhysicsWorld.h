@@ -33,13 +33,18 @@ struct Collider2D::Impl {
     Collider2D* owner;
     FixtureTag tag;
     b2Body* body = nullptr;                  // the body holding the fixtures
-    Rigidbody2D::Impl* home = nullptr;       // that body's record, or nullptr for a static body of its own
+    Rigidbody2D::Impl* home = nullptr;       // that body's record, or nullptr when static (below)
     std::vector<b2Fixture*> fixtures;
     int listIndex = -1;                      // place in the world's collider list while attached
     bool live = false;                       // between OnEnable and OnDisable
     bool child = false;                      // on a descendant of its body's object
-    std::uint64_t syncedVersion = 0;         // own static body: the transform version it follows
+    /// Static, on one of the world's shared static bodies, its shapes built in world space for
+    /// the pose below. Once its object moves it gets a static body of its own.
+    bool shared = false;
+    std::uint64_t syncedVersion = 0;         // static: the transform version it follows
     Vector3 syncedScale{1, 1, 1};
+    b2Vec2 sharedPosition{0, 0};             // shared: the world pose its shapes were built for
+    float sharedAngle = 0;
 
     /// The fields that, when changed, need the fixtures updated.
     struct Settings {
@@ -191,6 +196,14 @@ private:
     Rigidbody2D::Impl* FindHome(const Collider2D& c) const;
     void Attach(Collider2D::Impl& c);
     void Detach(Collider2D::Impl& c);
+    /// A shared static body with room for one more collider.
+    b2Body* SharedStaticBody();
+    void LeaveSharedStaticBody(Collider2D::Impl& c);
+    b2Body* CreateStaticBody(const GameObject& obj);
+    /// New fixtures for a shared static collider, on its shared body or (`ownBody`) on a static
+    /// body of its own. Its touching contacts go on: their ends are held until the next step has
+    /// found them again.
+    void RebuildSharedCollider(Collider2D::Impl& c, bool ownBody);
     void DestroyFixtures(Collider2D::Impl& c);
     void CreateFixtures(Collider2D::Impl& c);
     void CreateFixturesFromShapes(Collider2D::Impl& c);
@@ -204,24 +217,38 @@ private:
 
     void Dispatch();
     void ProcessEvents();
+    /// The ends held back while a collider moved to a body of its own: after the step's begins,
+    /// those whose contact was not found again end for real.
+    void ProcessHeldEnds();
+    /// Gives back the held ends that concern `c` as ordinary ends (it is leaving the world).
+    void ReleaseHeldEnds(const Collider2D::Impl& c);
     void OnBegin(ContactEvent& e);
     void OnEnd(ContactEvent& e);
     void Deliver(Hook hook, const ContactPair& pair, const ContactEvent* e);
     void DeliverSide(Hook hook, bool sensor, const Ref<Collider2D>& self, const Ref<Collider2D>& other,
                      const Ref<GameObject>& bodyObject, const ContactEvent* e, bool selfIsA);
     void FillCollision(Hook hook, Collider2D& self, Collider2D* other, const ContactEvent* e, bool selfIsA);
-    bool HasListeners(const GameObject& go) const;
+    /// Whether an enabled component of `go` overrides one of the `hooks` (HookMask bits).
+    static bool HasListeners(const GameObject& go, std::uint32_t hooks);
 
     b2World m_world;
     std::vector<Rigidbody2D::Impl*> m_bodies;
     std::vector<Collider2D::Impl*> m_colliders;
     std::vector<BuiltShape> m_shapes;   // scratch for BuildShapes, kept to avoid allocations
     std::vector<ContactEvent> m_events;
+    std::vector<ContactEvent> m_heldEnds;
+    const FixtureTag* m_holdingEndsOf = nullptr;   // ends of this collider's contacts are held
+    /// Static colliders that stay put share bodies (each Box2D body costs every step, however
+    /// idle), a few dozen to a body so that removing one fixture stays cheap.
+    struct SharedBody {
+        b2Body* body = nullptr;
+        int colliders = 0;
+    };
+    std::vector<SharedBody> m_sharedBodies;
     std::vector<ContactPair> m_pairs;
     std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, PairKeyHash> m_pairIndex;
     std::unordered_set<b2Contact*> m_passing;   // one-way contacts that let the other body through
     Collision m_collision;                      // scratch for collision hooks (no nested dispatch)
-    const ComponentType* m_ownTypes[5] = {};
     std::uint64_t m_serial = 0;
     std::uint64_t m_stepCount = 0;
     float m_stepSeconds = 0.02f;

@@ -1,5 +1,6 @@
-// Colliders: the fixtures of each enabled collider on its body (or a static body of its own),
-// built from its fields and rebuilt when they change.
+// Colliders: the fixtures of each enabled collider on its body, or when it has none on the
+// world's shared static body (a static body of its own once it moves), built from its fields and
+// rebuilt when they change.
 #include <algorithm>
 
 #include "platform/core/Log.h"
@@ -46,16 +47,16 @@ void PhysicsWorld::Attach(Collider2D::Impl& c) {
         c.child = &home->owner->gameObject() != &obj;
         home->colliders.push_back(&c);
     } else {
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        if (!PoseOf(obj.transform(), def.position, def.angle)) {
-            Log::Warning("The position of " + obj.name + " is not a number; its collider stays at the origin");
-            def.position.SetZero();
-            def.angle = 0;
-        }
+        // Static: on the shared body until it moves. (A transform that is not a number builds no
+        // shapes there; the collider gets a body of its own once its object moves.)
         c.home = nullptr;
         c.child = false;
-        c.body = m_world.CreateBody(&def);
+        c.shared = true;
+        if (!PoseOf(obj.transform(), c.sharedPosition, c.sharedAngle)) {
+            c.sharedPosition.SetZero();
+            c.sharedAngle = 0;
+        }
+        c.body = SharedStaticBody();
         c.syncedVersion = obj.transform().Version();
         c.syncedScale = obj.transform().lossyScale();
     }
@@ -66,6 +67,7 @@ void PhysicsWorld::Attach(Collider2D::Impl& c) {
 }
 
 void PhysicsWorld::Detach(Collider2D::Impl& c) {
+    ReleaseHeldEnds(c);
     if (!c.body) {
         RemoveFromList(c);
         return;
@@ -75,6 +77,8 @@ void PhysicsWorld::Detach(Collider2D::Impl& c) {
         auto& list = c.home->colliders;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         ApplyMass(*c.home);
+    } else if (c.shared) {
+        LeaveSharedStaticBody(c);
     } else {
         m_world.DestroyBody(c.body);
     }
@@ -83,6 +87,68 @@ void PhysicsWorld::Detach(Collider2D::Impl& c) {
     c.child = false;
     c.path.clear();
     RemoveFromList(c);
+}
+
+namespace {
+/// Colliders to a shared static body: Box2D walks a body's fixture and contact lists to remove one.
+constexpr int k_CollidersPerSharedBody = 32;
+} // namespace
+
+b2Body* PhysicsWorld::SharedStaticBody() {
+    for (SharedBody& shared : m_sharedBodies)
+        if (shared.colliders < k_CollidersPerSharedBody) {
+            ++shared.colliders;
+            return shared.body;
+        }
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    m_sharedBodies.push_back({m_world.CreateBody(&def), 1});
+    return m_sharedBodies.back().body;
+}
+
+void PhysicsWorld::LeaveSharedStaticBody(Collider2D::Impl& c) {
+    if (!c.shared) return;
+    c.shared = false;
+    for (std::size_t i = 0; i < m_sharedBodies.size(); ++i) {
+        if (m_sharedBodies[i].body != c.body) continue;
+        // The last one out removes it: an empty world holds no bodies.
+        if (--m_sharedBodies[i].colliders == 0) {
+            m_world.DestroyBody(m_sharedBodies[i].body);
+            m_sharedBodies.erase(m_sharedBodies.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+b2Body* PhysicsWorld::CreateStaticBody(const GameObject& obj) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    if (!PoseOf(obj.transform(), def.position, def.angle)) {
+        Log::Warning("The position of " + obj.name + " is not a number; its collider stays at the origin");
+        def.position.SetZero();
+        def.angle = 0;
+    }
+    return m_world.CreateBody(&def);
+}
+
+void PhysicsWorld::RebuildSharedCollider(Collider2D::Impl& c, bool ownBody) {
+    if (!c.shared || m_world.IsLocked()) return;
+    // The collider keeps its serial, so the contacts found again next step continue its pairs.
+    m_holdingEndsOf = &c.tag;
+    DestroyFixtures(c);
+    m_holdingEndsOf = nullptr;
+    const GameObject& obj = c.owner->gameObject();
+    const Transform& t = obj.transform();
+    c.syncedVersion = t.Version();
+    c.syncedScale = t.lossyScale();
+    if (ownBody) {
+        LeaveSharedStaticBody(c);
+        c.body = CreateStaticBody(obj);
+    } else if (!PoseOf(t, c.sharedPosition, c.sharedAngle)) {
+        c.sharedPosition.SetZero();
+        c.sharedAngle = 0;
+    }
+    CreateFixtures(c);
 }
 
 void PhysicsWorld::AddToList(Collider2D::Impl& c) {
@@ -111,13 +177,16 @@ bool PhysicsWorld::BuildShapes(Collider2D::Impl& c) {
     Collider2D& col = *c.owner;
     const GameObject& obj = col.gameObject();
     const Transform& t = obj.transform();
-    // The body's frame comes from its object's transform (not the b2Body, which may lag a teleport).
-    const Transform& bodyT = c.home ? c.home->owner->transform() : t;
-    b2Vec2 bodyPos;
-    float bodyAngle;
-    if (!PoseOf(bodyT, bodyPos, bodyAngle)) {
-        bodyPos.SetZero();
-        bodyAngle = 0;
+    // The body's frame comes from its object's transform (not the b2Body, which may lag a
+    // teleport); the shared static body's frame is the world's.
+    b2Vec2 bodyPos(0, 0);
+    float bodyAngle = 0;
+    if (!c.shared) {
+        const Transform& bodyT = c.home ? c.home->owner->transform() : t;
+        if (!PoseOf(bodyT, bodyPos, bodyAngle)) {
+            bodyPos.SetZero();
+            bodyAngle = 0;
+        }
     }
     const b2Rot q(bodyAngle);
     const Vector3 o = t.TransformPoint({0, 0, 0});
@@ -169,6 +238,11 @@ void PhysicsWorld::CreateFixturesFromShapes(Collider2D::Impl& c) {
 
 void PhysicsWorld::UpdateShapesInPlace(Collider2D::Impl& c) {
     if (!c.body || m_world.IsLocked()) return;
+    if (c.shared) {
+        // In place would mean moving the whole shared body to refresh the broad-phase boxes.
+        RebuildSharedCollider(c, false);
+        return;
+    }
     BuildShapes(c);
     bool same = m_shapes.size() == c.fixtures.size();
     for (std::size_t i = 0; same && i < m_shapes.size(); ++i)

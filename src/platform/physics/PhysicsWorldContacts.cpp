@@ -54,7 +54,13 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
     FixtureTag* ta = Tag(fa);
     FixtureTag* tb = Tag(fb);
     if (!ta || !tb) return;
-    ContactEvent& e = m_events.emplace_back();
+    const bool held = m_holdingEndsOf && (ta == m_holdingEndsOf || tb == m_holdingEndsOf);
+    if (held) {
+        // A sleeping body's contacts are not looked at: awake, it finds the rebuilt one again.
+        b2Body* other = (ta == m_holdingEndsOf ? fb : fa)->GetBody();
+        if (other->GetType() != b2_staticBody) other->SetAwake(true);
+    }
+    ContactEvent& e = (held ? m_heldEnds : m_events).emplace_back();
     e.begin = false;
     e.sensor = fa->IsSensor() || fb->IsSensor();
     e.a.Reset(ta->collider);

@@ -16,6 +16,7 @@ void PhysicsWorld::FlushEvents() {
 
 void PhysicsWorld::Dispatch() {
     ProcessEvents();
+    ProcessHeldEnds();
     for (std::size_t i = 0; i < m_pairs.size(); ++i) {
         // Hooks cannot change the pair list here: what they cause is recorded and processed below.
         if (m_pairs[i].beganStep == m_stepCount) continue;
@@ -32,6 +33,25 @@ void PhysicsWorld::ProcessEvents() {
         else OnEnd(e);
     }
     m_events.clear();
+}
+
+void PhysicsWorld::ProcessHeldEnds() {
+    if (m_heldEnds.empty()) return;
+    std::vector<ContactEvent> held = std::move(m_heldEnds);
+    m_heldEnds.clear();
+    for (ContactEvent& e : held) OnEnd(e);
+}
+
+void PhysicsWorld::ReleaseHeldEnds(const Collider2D::Impl& c) {
+    const std::uint64_t serial = c.tag.serial;
+    for (std::size_t i = 0; i < m_heldEnds.size();) {
+        if (m_heldEnds[i].serialA == serial || m_heldEnds[i].serialB == serial) {
+            m_events.push_back(std::move(m_heldEnds[i]));
+            m_heldEnds.erase(m_heldEnds.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
 }
 
 void PhysicsWorld::OnBegin(ContactEvent& e) {
@@ -94,33 +114,38 @@ void PhysicsWorld::Deliver(Hook hook, const ContactPair& pair, const ContactEven
     DeliverSide(hook, pair.sensor, pair.b, pair.a, pair.bodyObjectB, e, false);
 }
 
-bool PhysicsWorld::HasListeners(const GameObject& go) const {
-    for (const auto& c : go.components()) {
-        const ComponentType* t = c->Type();
-        if (t == m_ownTypes[0] || t == m_ownTypes[1] || t == m_ownTypes[2] || t == m_ownTypes[3] ||
-            t == m_ownTypes[4])
-            continue;
-        if (c->enabled()) return true;
-    }
+bool PhysicsWorld::HasListeners(const GameObject& go, std::uint32_t hooks) {
+    for (const auto& c : go.components())
+        if ((c->hooks() & hooks) && c->enabled()) return true;
     return false;
 }
 
+namespace {
+std::uint32_t HookBit(bool sensor, int hook) {
+    static constexpr std::uint32_t bits[2][3] = {{k_HookCollisionBegin, k_HookCollisionStay, k_HookCollisionEnd},
+                                                 {k_HookTriggerBegin, k_HookTriggerStay, k_HookTriggerEnd}};
+    return bits[sensor ? 1 : 0][hook];
+}
+} // namespace
+
 void PhysicsWorld::DeliverSide(Hook hook, bool sensor, const Ref<Collider2D>& selfRef, const Ref<Collider2D>& otherRef,
                                const Ref<GameObject>& bodyObject, const ContactEvent* e, bool selfIsA) {
+    // Only components that override the hook hear it (for the others it would do nothing).
+    const std::uint32_t bit = HookBit(sensor, static_cast<int>(hook));
     bool filled = false;
     Engine& engine = Engine::Instance();
     for (int t = 0; t < 2; ++t) {
         Collider2D* self = selfRef.Get();
         if (!self) return;   // that side is gone: only the survivor hears of the end
         GameObject* target = t == 0 ? &self->gameObject() : bodyObject.Get();
-        if (!target || !target->activeInHierarchy() || !HasListeners(*target)) continue;
+        if (!target || !target->activeInHierarchy() || !HasListeners(*target, bit)) continue;
         if (sensor) {
             Collider2D* o = otherRef.Get();
             if (!o) continue;   // a trigger hook needs the other collider; it is gone
             switch (hook) {
-            case Hook::Begin: engine.ForEachActiveComponent(*target, [o](Component& c) { c.OnTriggerBegin(*o); }); break;
-            case Hook::Stay: engine.ForEachActiveComponent(*target, [o](Component& c) { c.OnTriggerStay(*o); }); break;
-            case Hook::End: engine.ForEachActiveComponent(*target, [o](Component& c) { c.OnTriggerEnd(*o); }); break;
+            case Hook::Begin: engine.ForEachActiveComponent(*target, bit, [o](Component& c) { c.OnTriggerBegin(*o); }); break;
+            case Hook::Stay: engine.ForEachActiveComponent(*target, bit, [o](Component& c) { c.OnTriggerStay(*o); }); break;
+            case Hook::End: engine.ForEachActiveComponent(*target, bit, [o](Component& c) { c.OnTriggerEnd(*o); }); break;
             }
         } else {
             if (!filled) {
@@ -129,9 +154,9 @@ void PhysicsWorld::DeliverSide(Hook hook, bool sensor, const Ref<Collider2D>& se
             }
             const Collision* col = &m_collision;
             switch (hook) {
-            case Hook::Begin: engine.ForEachActiveComponent(*target, [col](Component& c) { c.OnCollisionBegin(*col); }); break;
-            case Hook::Stay: engine.ForEachActiveComponent(*target, [col](Component& c) { c.OnCollisionStay(*col); }); break;
-            case Hook::End: engine.ForEachActiveComponent(*target, [col](Component& c) { c.OnCollisionEnd(*col); }); break;
+            case Hook::Begin: engine.ForEachActiveComponent(*target, bit, [col](Component& c) { c.OnCollisionBegin(*col); }); break;
+            case Hook::Stay: engine.ForEachActiveComponent(*target, bit, [col](Component& c) { c.OnCollisionStay(*col); }); break;
+            case Hook::End: engine.ForEachActiveComponent(*target, bit, [col](Component& c) { c.OnCollisionEnd(*col); }); break;
             }
         }
     }
@@ -158,7 +183,10 @@ void PhysicsWorld::FillCollision(Hook hook, Collider2D& self, Collider2D* other,
     if (hook != Hook::Stay || !selfBody || !other || !other->m_impl) return;
     const FixtureTag* mine = &self.m_impl->tag;
     const FixtureTag* theirs = &other->m_impl->tag;
-    for (const b2ContactEdge* ce = selfBody->GetContactList(); ce; ce = ce->next) {
+    // The shared static body holds the contacts of every static collider: the other side's list
+    // is the short one (two static sides never touch).
+    const b2Body* listed = self.m_impl->shared && otherBody ? otherBody : selfBody;
+    for (const b2ContactEdge* ce = listed->GetContactList(); ce; ce = ce->next) {
         b2Contact* c = ce->contact;
         if (!c->IsTouching() || !c->IsEnabled()) continue;
         const FixtureTag* ta = Tag(c->GetFixtureA());

@@ -16,7 +16,9 @@ void PhysicsWorld::SyncCollidersFromFields() {
         const Collider2D& col = *c.owner;
         const Collider2D::Impl::Settings s = ReadSettings(col);
         const Collider2D::Impl::Settings& was = c.applied;
-        if (s.isTrigger != was.isTrigger) {
+        if (Same(s, was)) {
+            // Nearly always: nothing to apply.
+        } else if (s.isTrigger != was.isTrigger) {
             // A trigger and a solid shape are different contacts: old ones end, new ones begin.
             c.applied = s;
             DestroyFixtures(c);
@@ -29,8 +31,10 @@ void PhysicsWorld::SyncCollidersFromFields() {
                     f->SetRestitution(NonNegative(s.bounciness, 0));
                 }
                 for (b2ContactEdge* ce = c.body ? c.body->GetContactList() : nullptr; ce; ce = ce->next) {
-                    ce->contact->ResetFriction();
-                    ce->contact->ResetRestitution();
+                    b2Contact* contact = ce->contact;
+                    if (Tag(contact->GetFixtureA()) != &c.tag && Tag(contact->GetFixtureB()) != &c.tag) continue;
+                    contact->ResetFriction();
+                    contact->ResetRestitution();
                 }
             }
             if (s.layer != was.layer)
@@ -42,7 +46,7 @@ void PhysicsWorld::SyncCollidersFromFields() {
         }
 
         if (!c.home) {
-            // A static body of its own follows its object, and joins a body if the object got one.
+            // A static collider follows its object, and joins a body if the object got one.
             const Transform& t = col.gameObject().transform();
             const std::uint64_t v = t.Version();
             if (v == c.syncedVersion) continue;
@@ -50,6 +54,15 @@ void PhysicsWorld::SyncCollidersFromFields() {
             if (FindHome(col)) {
                 Detach(c);
                 Attach(c);
+                continue;
+            }
+            if (c.shared) {
+                b2Vec2 p;
+                float a;
+                const bool posed = PoseOf(t, p, a);
+                // Something that moved once is likely to move again: it gets a body of its own.
+                if (!posed || p != c.sharedPosition || a != c.sharedAngle || t.lossyScale() != c.syncedScale)
+                    RebuildSharedCollider(c, true);
                 continue;
             }
             const Vector3 scale = t.lossyScale();

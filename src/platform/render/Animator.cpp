@@ -52,14 +52,16 @@ const AnimatorState* Animator::FindState(const std::string& name) const {
     return nullptr;
 }
 
-float Animator::NormalizedTime() const {
-    const AnimatorState* s = FindState(m_state);
+float Animator::NormalizedTime() const { return NormalizedTimeIn(FindState(m_state)); }
+
+float Animator::NormalizedTimeIn(const AnimatorState* s) const {
     if (!s || !s->clip || s->clip->length() <= 0) return 1;
     return m_stateTime / s->clip->length();
 }
 
-int Animator::CurrentFrameIndex() const {
-    const AnimatorState* s = FindState(m_state);
+int Animator::CurrentFrameIndex() const { return FrameIndexIn(FindState(m_state)); }
+
+int Animator::FrameIndexIn(const AnimatorState* s) const {
     if (!s || !s->clip || s->clip->frames.empty()) return 0;
     const int count = static_cast<int>(s->clip->frames.size());
     const int index = static_cast<int>(std::floor(m_stateTime * s->clip->fps));
@@ -106,6 +108,7 @@ void Animator::OnFrame() {
         if (states.empty()) return;
         Enter(states.front().name);
     }
+    // The state is looked up once a frame; every step below works on it.
     const AnimatorState* current = FindState(m_state);
     m_stateTime = std::max(0.0f, m_stateTime + Time::deltaTime() * speed * (current ? current->speed : 1.0f));
 
@@ -115,10 +118,11 @@ void Animator::OnFrame() {
         } else if (t.from != m_state) {
             continue;
         }
-        if (t.hasExitTime && NormalizedTime() < 1) continue;
+        if (t.hasExitTime && NormalizedTimeIn(current) < 1) continue;
         if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const AnimatorCondition& c) { return Holds(c); }))
             continue;
-        if (!FindState(t.to)) {
+        const AnimatorState* next = FindState(t.to);
+        if (!next) {
             const std::string key = t.from + ">" + t.to;
             if (std::find(m_warned.begin(), m_warned.end(), key) == m_warned.end()) {
                 m_warned.push_back(key);
@@ -129,16 +133,21 @@ void Animator::OnFrame() {
         for (const AnimatorCondition& c : t.conditions)
             if (c.op == "set") ResetTrigger(c.parameter);
         Enter(t.to);
+        current = next;
         break;
     }
-    ApplyFrame();
+    ApplyFrame(current);
 }
 
-void Animator::ApplyFrame() {
-    const AnimatorState* s = FindState(m_state);
+void Animator::ApplyFrame() { ApplyFrame(FindState(m_state)); }
+
+void Animator::ApplyFrame(const AnimatorState* s) {
     if (!s || !s->clip || s->clip->frames.empty()) return;
-    if (!m_renderer) m_renderer.Reset(GetComponent<SpriteRenderer>());
-    if (SpriteRenderer* r = m_renderer.Get()) r->sprite = s->clip->frames[static_cast<std::size_t>(CurrentFrameIndex())];
+    SpriteRenderer* r = m_renderer.Of(&gameObject());
+    if (!r) return;
+    // Most frames show the picture of the frame before: no new share of it is taken then.
+    const std::shared_ptr<Sprite>& frame = s->clip->frames[static_cast<std::size_t>(FrameIndexIn(s))];
+    if (r->sprite != frame) r->sprite = frame;
 }
 
 } // namespace fq

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
@@ -88,13 +89,16 @@ public:
 private:
     void Enter(const std::string& state);
     void ApplyFrame();
+    void ApplyFrame(const AnimatorState* state);
+    float NormalizedTimeIn(const AnimatorState* state) const;
+    int FrameIndexIn(const AnimatorState* state) const;
     bool Holds(const AnimatorCondition& c) const;
     std::string CurrentStateForScripts() { return m_state; }
     std::map<std::string, float> m_params;
     std::map<std::string, bool> m_triggers;
     std::string m_state;
     float m_stateTime = 0;
-    Ref<SpriteRenderer> m_renderer;
+    CachedComponent<SpriteRenderer> m_renderer;
     std::vector<std::string> m_warned;
 };
 

@@ -66,6 +66,26 @@ TEST_F(ColliderTest, AStaticColliderFollowsItsMovedObject) {
     EXPECT_EQ(Physics2D::OverlapPoint({6.9f, 5}), wall);
 }
 
+TEST_F(ColliderTest, StaticCollidersShareBodiesAndOneThatMovesGetsItsOwn) {
+    // Box2D pays for every body in every step, however idle: colliders that stay put share.
+    b2World& world = PhysicsWorld::Current()->world();
+    std::vector<BoxCollider2D*> walls;
+    for (int i = 0; i < 40; ++i) walls.push_back(StaticBox("Wall", {2.0f * static_cast<float>(i), 0}, {1, 1}));
+    const int shared = world.GetBodyCount();
+    EXPECT_LE(shared, 2);
+    RunFrames(1);
+    walls[3]->transform().SetPosition({6, 5, 0});
+    RunFrames(1);
+    EXPECT_EQ(world.GetBodyCount(), shared + 1);
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 5}), walls[3]);
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({8, 0}), walls[4]);
+    EXPECT_NEAR(walls[5]->boundsCentre().x, 10, 1e-5f);
+    for (BoxCollider2D* wall : walls) Engine::Instance().Destroy(&wall->gameObject());
+    RunFrames(1);
+    EXPECT_EQ(world.GetBodyCount(), 0);
+}
+
 TEST_F(ColliderTest, AStaticColliderMovedUnderABodyJoinsIt) {
     Physics2D::SetGravity({0, 0});
     Rigidbody2D* body = BodyBox("Body", {0, 0}, {1, 1});

@@ -201,6 +201,68 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Rigidbody2D& rb) { rb.simulated = true; rb.SetKinematic(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct StaticChangeCase {
+    const char* name;
+    bool trigger;
+    std::function<void(BoxCollider2D&)> change;
+};
+
+class StaticChange : public ContactDispatchTest, public ::testing::WithParamInterface<StaticChangeCase> {};
+
+TEST_P(StaticChange, KeepsTheContactGoingAndItEndsOnceWhenTheyPart) {
+    // A static collider rebuilt on a body of its own, or reshaped, keeps touching what it touched.
+    const bool trigger = GetParam().trigger;
+    if (trigger) Physics2D::SetGravity({0, 0});
+    BoxCollider2D* stay = StaticBox("Static", trigger ? Vector2{0, 0} : Vector2{0, -0.5f}, trigger ? Vector2{4, 4} : Vector2{20, 1});
+    stay->isTrigger = trigger;
+    stay->gameObject().AddComponent<ContactProbe>();
+    Rigidbody2D* box = BodyBox("Box", {0, trigger ? 0.0f : 0.6f}, {1, 1});
+    box->gameObject().AddComponent<ContactProbe>();
+    RunFrames(20);
+    const std::string kind = trigger ? "trigger" : "collision";
+    ASSERT_EQ(CountHooks("Box " + kind + "-begin Static"), 1u);
+    const std::size_t stays = CountHooks("Box " + kind + "-stay Static");
+    GetParam().change(*stay);
+    RunFrames(10);
+    EXPECT_EQ(CountHooks("Box " + kind + "-begin Static"), 1u);
+    EXPECT_EQ(CountHooks("Static " + kind + "-begin Box"), 1u);
+    EXPECT_EQ(CountHooks("Box " + kind + "-end Static"), 0u);
+    EXPECT_GT(CountHooks("Box " + kind + "-stay Static"), stays + 10);
+    stay->transform().SetPosition({50, 50, 0});
+    RunFrames(3);
+    EXPECT_EQ(CountHooks("Box " + kind + "-end Static"), 1u);
+    EXPECT_EQ(CountHooks("Static " + kind + "-end Box"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaticChange,
+    ::testing::Values(
+        StaticChangeCase{"GroundMoved", false, [](BoxCollider2D& c) { c.transform().SetPosition({0.5f, -0.5f, 0}); }},
+        StaticChangeCase{"GroundWidened", false, [](BoxCollider2D& c) { c.size = {30, 1}; }},
+        StaticChangeCase{"ZoneMoved", true, [](BoxCollider2D& c) { c.transform().SetPosition({0.5f, 0, 0}); }},
+        StaticChangeCase{"ZoneScaled", true, [](BoxCollider2D& c) { c.transform().SetLocalScale({1.5f, 1, 1}); }},
+        StaticChangeCase{"ZoneRefreshed", true, [](BoxCollider2D& c) { c.Refresh(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactDispatchTest, AStaticZoneRefreshedAndDisabledAtOnceEndsItsContactThen) {
+    Physics2D::SetGravity({0, 0});
+    BoxCollider2D* zone = StaticBox("Zone", {0, 0}, {4, 4});
+    zone->isTrigger = true;
+    Rigidbody2D* box = BodyBox("Box", {0, 0}, {1, 1});
+    box->gameObject().AddComponent<ContactProbe>();
+    RunFrames(5);
+    ASSERT_EQ(CountHooks("Box trigger-begin Zone"), 1u);
+    zone->Refresh();   // rebuilt: its contact waits for the next step to be found again
+    zone->SetEnabled(false);
+    EXPECT_EQ(CountHooks("Box trigger-end Zone"), 1u);   // at once, as for any disabled collider
+    RunFrames(5);
+    EXPECT_EQ(CountHooks("Box trigger-end Zone"), 1u);
+    EXPECT_EQ(CountHooks("Box trigger-begin Zone"), 1u);
+    zone->SetEnabled(true);
+    RunFrames(2);
+    EXPECT_EQ(CountHooks("Box trigger-begin Zone"), 2u);
+}
+
 TEST_F(ContactDispatchTest, DisablingTheOtherColliderInsideAHookEndsItOnceAfterTheHook) {
     StaticBox("Ground", {0, -0.5f}, {20, 1});
     Rigidbody2D* box = BodyBox("Box", {0, 2}, {1, 1});
