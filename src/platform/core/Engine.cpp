@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainLoopQueue.h"
+#include "platform/core/MoveWatch.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -557,6 +558,7 @@ void Engine::DestroyNow(GameObject& root) {
     if (root.m_parent) {
         auto& siblings = root.m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root), siblings.end());
+        MoveWatch::Reparented(root, root.m_parent, nullptr);
         root.m_parent = nullptr;
     }
     // Refs test false from here on, though the memory is freed by the sweep.

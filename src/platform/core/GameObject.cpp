@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/MoveWatch.h"
 #include "platform/core/Scene.h"
 
 namespace fq {
@@ -69,6 +70,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    MoveWatch::Reparented(*this, m_parent, newParent);
     if (newParent && newParent->m_scene != m_scene) {
         m_parent = nullptr;
         Engine::Instance().MoveToScene(*this, *newParent->m_scene);

@@ -107,6 +107,7 @@ public:
 private:
     friend class Engine;
     friend class Scene;
+    friend class MoveWatch;
     template <class T>
     static const ComponentType& TypeRegistry_Of();
     template <class T>
@@ -130,6 +131,9 @@ private:
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     std::uint64_t m_componentsVersion = 0;
+    int m_watchedBelow = 0;        // MoveWatch: watched objects here and below
+    bool m_moveReported = false;   // MoveWatch: reported since the reports were last taken
+    friend class Transform;
 };
 
 } // namespace fq

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MoveWatch.h"
 
 namespace fq {
 
@@ -8,7 +9,10 @@ namespace {
 std::uint64_t g_transformClock = 1;
 }
 
-void Transform::Touch() { m_version = ++g_transformClock; }
+void Transform::Touch() {
+    m_version = ++g_transformClock;
+    if (m_owner.m_watchedBelow > 0) MoveWatch::Moved(m_owner);
+}
 
 std::uint64_t Transform::Version() const {
     std::uint64_t v = m_version;

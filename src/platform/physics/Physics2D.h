@@ -124,8 +124,9 @@ private:
     Impl* m_impl = nullptr;
 };
 
-/// A shape on a body (its object's or a parent's), or on a static body of its own when there is
-/// none. Sizes follow the object's scale. Friction mixes as sqrt(a*b), bounciness as max(a, b).
+/// A shape on a body (its object's or a parent's), or static when there is none: static colliders
+/// share bodies until they move (a Box2D body costs every step, however idle). Sizes follow the
+/// object's scale. Friction mixes as sqrt(a*b), bounciness as max(a, b).
 ///
 /// Contact hooks (OnCollision*/OnTrigger*, triggers when either side is a trigger) go to the enabled
 /// components of both objects, and also to the body's object when the collider sits on a child of
@@ -158,7 +159,10 @@ public:
     /// True when the world point lies inside this collider (enabled colliders only).
     virtual bool OverlapPoint(Vector2 worldPoint) const;
     /// Rebuilds the Box2D shape after a change of size, offset or trigger flag. Sizes, offsets and
-    /// flags are also picked up on the next step; changed polygon or edge points only here.
+    /// flags are also picked up on the next step, except for a static collider that has stayed
+    /// put since it was enabled: the world looks at those in slices, each within 32 steps once
+    /// there are more than 32 of them (moves still count in the next step). Changed polygon or
+    /// edge points only here.
     void Refresh();
 
     virtual ColliderShape shapeKind() const = 0;

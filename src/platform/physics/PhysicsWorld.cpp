@@ -56,21 +56,23 @@ PhysicsWorld::PhysicsWorld() : m_world(b2Vec2(0.0f, -9.81f)) {
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the world (the engine going away at exit) must not reach for it.
-    if (!m_bodies.empty() || !m_colliders.empty())
+    const std::size_t colliders = m_colliders.size() + m_sharedColliders.size();
+    if (!m_bodies.empty() || colliders > 0)
         Log::Info("The physics world closes with " + std::to_string(m_bodies.size()) + " bodies and " +
-                  std::to_string(m_colliders.size()) + " colliders still in it");
+                  std::to_string(colliders) + " colliders still in it");
     for (Rigidbody2D::Impl* b : m_bodies) {
         b->body = nullptr;
         b->colliders.clear();
         b->listIndex = -1;
     }
-    for (Collider2D::Impl* c : m_colliders) {
-        c->body = nullptr;
-        c->home = nullptr;
-        c->shared = false;
-        c->fixtures.clear();
-        c->listIndex = -1;
-    }
+    for (auto* list : {&m_colliders, &m_sharedColliders})
+        for (Collider2D::Impl* c : *list) {
+            c->body = nullptr;
+            c->home = nullptr;
+            c->shared = false;
+            c->fixtures.clear();
+            c->listIndex = -1;
+        }
     m_sharedBodies.clear();
     m_world.SetContactListener(nullptr);
     m_world.SetContactFilter(nullptr);
@@ -86,7 +88,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 void PhysicsWorld::Simulate(float seconds) {
     if (!(seconds > 0) || !Finite(seconds)) return;
-    if (m_bodies.empty() && m_colliders.empty()) {
+    if (m_bodies.empty() && m_colliders.empty() && m_sharedColliders.empty()) {
         // An empty world (a reset engine): nothing can touch, so stale bookkeeping goes.
         m_pairs.clear();
         m_pairIndex.clear();

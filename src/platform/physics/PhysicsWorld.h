@@ -36,10 +36,12 @@ struct Collider2D::Impl {
     Rigidbody2D::Impl* home = nullptr;       // that body's record, or nullptr when static (below)
     std::vector<b2Fixture*> fixtures;
     int listIndex = -1;                      // place in the world's collider list while attached
+    bool listedShared = false;               // that list is the one of shared static colliders
     bool live = false;                       // between OnEnable and OnDisable
     bool child = false;                      // on a descendant of its body's object
     /// Static, on one of the world's shared static bodies, its shapes built in world space for
-    /// the pose below. Once its object moves it gets a static body of its own.
+    /// the pose below. Once its object moves it gets a static body of its own. Its object is
+    /// watched for moves (MoveWatch) rather than looked at every step.
     bool shared = false;
     std::uint64_t syncedVersion = 0;         // static: the transform version it follows
     Vector3 syncedScale{1, 1, 1};
@@ -187,6 +189,14 @@ private:
 
     void SyncBodiesFromTransforms();
     void SyncCollidersFromFields();
+    /// Applies changed fields of a collider (trigger flag, material, layer, shape).
+    void SyncColliderFields(Collider2D::Impl& c);
+    /// A static collider with a body of its own follows its object's transform.
+    void SyncOwnStaticBody(Collider2D::Impl& c);
+    /// Shared static colliders: those whose objects moved, and a slice of the others' fields.
+    void SyncSharedColliders();
+    void SyncMovedSharedColliders(GameObject& moved);
+    void SyncMovedSharedCollider(Collider2D::Impl& c);
     void SyncTransformsFromBodies();
     void Teleport(Rigidbody2D::Impl& b);
     void WriteBodyPose(Rigidbody2D::Impl& b, bool always);
@@ -233,7 +243,10 @@ private:
 
     b2World m_world;
     std::vector<Rigidbody2D::Impl*> m_bodies;
-    std::vector<Collider2D::Impl*> m_colliders;
+    std::vector<Collider2D::Impl*> m_colliders;         // looked at every step
+    std::vector<Collider2D::Impl*> m_sharedColliders;   // looked at when they move, and in slices
+    std::size_t m_sharedCursor = 0;                     // where the next slice starts
+    std::vector<Ref<GameObject>> m_moved;               // scratch for MoveWatch reports
     std::vector<BuiltShape> m_shapes;   // scratch for BuildShapes, kept to avoid allocations
     std::vector<ContactEvent> m_events;
     std::vector<ContactEvent> m_heldEnds;

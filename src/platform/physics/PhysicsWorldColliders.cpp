@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/MoveWatch.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeBuilder.h"
@@ -59,6 +60,7 @@ void PhysicsWorld::Attach(Collider2D::Impl& c) {
         c.body = SharedStaticBody();
         c.syncedVersion = obj.transform().Version();
         c.syncedScale = obj.transform().lossyScale();
+        MoveWatch::Watch(obj);
     }
     CachePath(c);
     AddToList(c);
@@ -68,10 +70,8 @@ void PhysicsWorld::Attach(Collider2D::Impl& c) {
 
 void PhysicsWorld::Detach(Collider2D::Impl& c) {
     ReleaseHeldEnds(c);
-    if (!c.body) {
-        RemoveFromList(c);
-        return;
-    }
+    RemoveFromList(c);
+    if (!c.body) return;
     DestroyFixtures(c);
     if (c.home) {
         auto& list = c.home->colliders;
@@ -86,7 +86,6 @@ void PhysicsWorld::Detach(Collider2D::Impl& c) {
     c.home = nullptr;
     c.child = false;
     c.path.clear();
-    RemoveFromList(c);
 }
 
 namespace {
@@ -109,6 +108,7 @@ b2Body* PhysicsWorld::SharedStaticBody() {
 void PhysicsWorld::LeaveSharedStaticBody(Collider2D::Impl& c) {
     if (!c.shared) return;
     c.shared = false;
+    MoveWatch::Unwatch(c.owner->gameObject());
     for (std::size_t i = 0; i < m_sharedBodies.size(); ++i) {
         if (m_sharedBodies[i].body != c.body) continue;
         // The last one out removes it: an empty world holds no bodies.
@@ -142,8 +142,10 @@ void PhysicsWorld::RebuildSharedCollider(Collider2D::Impl& c, bool ownBody) {
     c.syncedVersion = t.Version();
     c.syncedScale = t.lossyScale();
     if (ownBody) {
+        RemoveFromList(c);
         LeaveSharedStaticBody(c);
         c.body = CreateStaticBody(obj);
+        AddToList(c);
     } else if (!PoseOf(t, c.sharedPosition, c.sharedAngle)) {
         c.sharedPosition.SetZero();
         c.sharedAngle = 0;
@@ -153,16 +155,19 @@ void PhysicsWorld::RebuildSharedCollider(Collider2D::Impl& c, bool ownBody) {
 
 void PhysicsWorld::AddToList(Collider2D::Impl& c) {
     if (c.listIndex >= 0) return;
-    c.listIndex = static_cast<int>(m_colliders.size());
-    m_colliders.push_back(&c);
+    std::vector<Collider2D::Impl*>& list = c.shared ? m_sharedColliders : m_colliders;
+    c.listedShared = c.shared;
+    c.listIndex = static_cast<int>(list.size());
+    list.push_back(&c);
 }
 
 void PhysicsWorld::RemoveFromList(Collider2D::Impl& c) {
     if (c.listIndex < 0) return;
+    std::vector<Collider2D::Impl*>& list = c.listedShared ? m_sharedColliders : m_colliders;
     const auto i = static_cast<std::size_t>(c.listIndex);
-    m_colliders[i] = m_colliders.back();
-    m_colliders[i]->listIndex = c.listIndex;
-    m_colliders.pop_back();
+    list[i] = list.back();
+    list[i]->listIndex = c.listIndex;
+    list.pop_back();
     c.listIndex = -1;
 }
 

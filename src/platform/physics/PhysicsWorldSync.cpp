@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/MoveWatch.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -10,73 +11,21 @@ namespace fq {
 
 using namespace physics;
 
+namespace {
+/// Shared static colliders whose fields are looked at in each step: all of them while there are
+/// no more than this many, else a slice, so that each is looked at every k_SharedSliceSteps steps.
+constexpr std::size_t k_SharedChecksPerStep = 32;
+constexpr std::size_t k_SharedSliceSteps = 32;
+} // namespace
+
 void PhysicsWorld::SyncCollidersFromFields() {
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         Collider2D::Impl& c = *m_colliders[i];
-        const Collider2D& col = *c.owner;
-        const Collider2D::Impl::Settings s = ReadSettings(col);
-        const Collider2D::Impl::Settings& was = c.applied;
-        if (Same(s, was)) {
-            // Nearly always: nothing to apply.
-        } else if (s.isTrigger != was.isTrigger) {
-            // A trigger and a solid shape are different contacts: old ones end, new ones begin.
-            c.applied = s;
-            DestroyFixtures(c);
-            CreateFixtures(c);
-            if (c.home) ApplyMass(*c.home);
-        } else {
-            if (!SameFloat(s.friction, was.friction) || !SameFloat(s.bounciness, was.bounciness)) {
-                for (b2Fixture* f : c.fixtures) {
-                    f->SetFriction(NonNegative(s.friction, 0));
-                    f->SetRestitution(NonNegative(s.bounciness, 0));
-                }
-                for (b2ContactEdge* ce = c.body ? c.body->GetContactList() : nullptr; ce; ce = ce->next) {
-                    b2Contact* contact = ce->contact;
-                    if (Tag(contact->GetFixtureA()) != &c.tag && Tag(contact->GetFixtureB()) != &c.tag) continue;
-                    contact->ResetFriction();
-                    contact->ResetRestitution();
-                }
-            }
-            if (s.layer != was.layer)
-                for (b2Fixture* f : c.fixtures) f->Refilter();
-            c.tag.oneWay = s.oneWay;
-            const bool reshape = !SameShape(s, was);
-            c.applied = s;
-            if (reshape) UpdateShapesInPlace(c);
-        }
-
+        SyncColliderFields(c);
         if (!c.home) {
-            // A static collider follows its object, and joins a body if the object got one.
-            const Transform& t = col.gameObject().transform();
-            const std::uint64_t v = t.Version();
-            if (v == c.syncedVersion) continue;
-            c.syncedVersion = v;
-            if (FindHome(col)) {
-                Detach(c);
-                Attach(c);
-                continue;
-            }
-            if (c.shared) {
-                b2Vec2 p;
-                float a;
-                const bool posed = PoseOf(t, p, a);
-                // Something that moved once is likely to move again: it gets a body of its own.
-                if (!posed || p != c.sharedPosition || a != c.sharedAngle || t.lossyScale() != c.syncedScale)
-                    RebuildSharedCollider(c, true);
-                continue;
-            }
-            const Vector3 scale = t.lossyScale();
-            if (scale != c.syncedScale) {
-                c.syncedScale = scale;
-                UpdateShapesInPlace(c);
-            }
-            b2Vec2 p;
-            float a;
-            if (PoseOf(t, p, a)) {
-                if (c.body && (p != c.body->GetPosition() || a != c.body->GetAngle())) c.body->SetTransform(p, a);
-            }
+            SyncOwnStaticBody(c);
         } else if (c.child && !PathMatches(c)) {
-            if (FindHome(col) != c.home) {
+            if (FindHome(*c.owner) != c.home) {
                 Detach(c);
                 Attach(c);
             } else {
@@ -85,6 +34,109 @@ void PhysicsWorld::SyncCollidersFromFields() {
             }
         }
     }
+    SyncSharedColliders();
+}
+
+void PhysicsWorld::SyncColliderFields(Collider2D::Impl& c) {
+    const Collider2D::Impl::Settings s = ReadSettings(*c.owner);
+    const Collider2D::Impl::Settings& was = c.applied;
+    if (Same(s, was)) return;   // nearly always
+    if (s.isTrigger != was.isTrigger) {
+        // A trigger and a solid shape are different contacts: old ones end, new ones begin.
+        c.applied = s;
+        DestroyFixtures(c);
+        CreateFixtures(c);
+        if (c.home) ApplyMass(*c.home);
+        return;
+    }
+    if (!SameFloat(s.friction, was.friction) || !SameFloat(s.bounciness, was.bounciness)) {
+        for (b2Fixture* f : c.fixtures) {
+            f->SetFriction(NonNegative(s.friction, 0));
+            f->SetRestitution(NonNegative(s.bounciness, 0));
+        }
+        for (b2ContactEdge* ce = c.body ? c.body->GetContactList() : nullptr; ce; ce = ce->next) {
+            b2Contact* contact = ce->contact;
+            if (Tag(contact->GetFixtureA()) != &c.tag && Tag(contact->GetFixtureB()) != &c.tag) continue;
+            contact->ResetFriction();
+            contact->ResetRestitution();
+        }
+    }
+    if (s.layer != was.layer)
+        for (b2Fixture* f : c.fixtures) f->Refilter();
+    c.tag.oneWay = s.oneWay;
+    const bool reshape = !SameShape(s, was);
+    c.applied = s;
+    if (reshape) UpdateShapesInPlace(c);
+}
+
+void PhysicsWorld::SyncOwnStaticBody(Collider2D::Impl& c) {
+    // It follows its object, and joins a body if the object got one.
+    const Collider2D& col = *c.owner;
+    const Transform& t = col.gameObject().transform();
+    const std::uint64_t v = t.Version();
+    if (v == c.syncedVersion) return;
+    c.syncedVersion = v;
+    if (FindHome(col)) {
+        Detach(c);
+        Attach(c);
+        return;
+    }
+    const Vector3 scale = t.lossyScale();
+    if (scale != c.syncedScale) {
+        c.syncedScale = scale;
+        UpdateShapesInPlace(c);
+    }
+    b2Vec2 p;
+    float a;
+    if (PoseOf(t, p, a)) {
+        if (c.body && (p != c.body->GetPosition() || a != c.body->GetAngle())) c.body->SetTransform(p, a);
+    }
+}
+
+void PhysicsWorld::SyncSharedColliders() {
+    MoveWatch::TakeMoved(m_moved);
+    for (const Ref<GameObject>& moved : m_moved)
+        if (GameObject* go = moved.Get()) SyncMovedSharedColliders(*go);
+    m_moved.clear();
+    // Field changes of the ones that stay put. (A collider rebuilt on a body of its own leaves
+    // the list on the way; the one that takes its place waits for the next slice.)
+    const std::size_t n = m_sharedColliders.size();
+    const std::size_t checks = std::min(n, std::max(k_SharedChecksPerStep, n / k_SharedSliceSteps));
+    for (std::size_t i = 0; i < checks && !m_sharedColliders.empty(); ++i) {
+        if (m_sharedCursor >= m_sharedColliders.size()) m_sharedCursor = 0;
+        SyncColliderFields(*m_sharedColliders[m_sharedCursor++]);
+    }
+}
+
+void PhysicsWorld::SyncMovedSharedColliders(GameObject& moved) {
+    if (!MoveWatch::WatchedAtOrBelow(moved)) return;
+    // Only objects that moved are looked at here, so looking for their colliders is cheap enough.
+    for (std::size_t i = 0; i < moved.components().size(); ++i)
+        if (auto* col = dynamic_cast<Collider2D*>(moved.components()[i].get()); col && col->m_impl && col->m_impl->shared)
+            SyncMovedSharedCollider(*col->m_impl);
+    const std::vector<GameObject*> children = moved.children();
+    for (GameObject* child : children) SyncMovedSharedColliders(*child);
+}
+
+void PhysicsWorld::SyncMovedSharedCollider(Collider2D::Impl& c) {
+    SyncColliderFields(c);   // a coin that takes off changes its layer first
+    if (!c.shared) return;
+    const Collider2D& col = *c.owner;
+    const Transform& t = col.gameObject().transform();
+    const std::uint64_t v = t.Version();
+    if (v == c.syncedVersion) return;
+    c.syncedVersion = v;
+    if (FindHome(col)) {
+        Detach(c);
+        Attach(c);
+        return;
+    }
+    b2Vec2 p;
+    float a;
+    const bool posed = PoseOf(t, p, a);
+    // Something that moved once is likely to move again: it gets a body of its own.
+    if (!posed || p != c.sharedPosition || a != c.sharedAngle || t.lossyScale() != c.syncedScale)
+        RebuildSharedCollider(c, true);
 }
 
 void PhysicsWorld::SyncBodiesFromTransforms() {

@@ -64,8 +64,13 @@ int Animator::CurrentFrameIndex() const { return FrameIndexIn(FindState(m_state)
 int Animator::FrameIndexIn(const AnimatorState* s) const {
     if (!s || !s->clip || s->clip->frames.empty()) return 0;
     const int count = static_cast<int>(s->clip->frames.size());
-    const int index = static_cast<int>(std::floor(m_stateTime * s->clip->fps));
-    if (s->clip->loop) return ((index % count) + count) % count;
+    const float at = m_stateTime * s->clip->fps;
+    int index = static_cast<int>(at);   // the floor, without a call to the maths library
+    if (static_cast<float>(index) > at) --index;
+    if (s->clip->loop) {
+        index %= count;
+        return index < 0 ? index + count : index;
+    }
     return std::clamp(index, 0, count - 1);
 }
 
@@ -87,6 +92,20 @@ void Animator::OnEnable() {
 void Animator::Enter(const std::string& state) {
     m_state = state;
     m_stateTime = 0;
+    m_cachedStates = nullptr;
+}
+
+const AnimatorState* Animator::CachedState() {
+    // Content and scripts replace the list of states as a whole: while it is the same list, the
+    // state found last is still the one named m_state.
+    if (m_cachedStates == states.data() && m_cachedCount == states.size() && m_cachedIndex < states.size())
+        return &states[m_cachedIndex];
+    const AnimatorState* found = FindState(m_state);
+    if (!found) return nullptr;
+    m_cachedStates = states.data();
+    m_cachedCount = states.size();
+    m_cachedIndex = static_cast<std::size_t>(found - states.data());
+    return found;
 }
 
 bool Animator::Holds(const AnimatorCondition& c) const {
@@ -109,7 +128,7 @@ void Animator::OnFrame() {
         Enter(states.front().name);
     }
     // The state is looked up once a frame; every step below works on it.
-    const AnimatorState* current = FindState(m_state);
+    const AnimatorState* current = CachedState();
     m_stateTime = std::max(0.0f, m_stateTime + Time::deltaTime() * speed * (current ? current->speed : 1.0f));
 
     for (const AnimatorTransition& t : transitions) {

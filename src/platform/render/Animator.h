@@ -88,6 +88,8 @@ public:
 
 private:
     void Enter(const std::string& state);
+    /// FindState(m_state), kept between frames.
+    const AnimatorState* CachedState();
     void ApplyFrame();
     void ApplyFrame(const AnimatorState* state);
     float NormalizedTimeIn(const AnimatorState* state) const;
@@ -98,6 +100,9 @@ private:
     std::map<std::string, bool> m_triggers;
     std::string m_state;
     float m_stateTime = 0;
+    const AnimatorState* m_cachedStates = nullptr;   // states.data() when the state was found
+    std::size_t m_cachedCount = 0;
+    std::size_t m_cachedIndex = 0;
     CachedComponent<SpriteRenderer> m_renderer;
     std::vector<std::string> m_warned;
 };

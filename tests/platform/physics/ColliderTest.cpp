@@ -86,6 +86,23 @@ TEST_F(ColliderTest, StaticCollidersShareBodiesAndOneThatMovesGetsItsOwn) {
     EXPECT_EQ(world.GetBodyCount(), 0);
 }
 
+TEST_F(ColliderTest, InACrowdedWorldAStaticMoveCountsAtOnceAndAFieldChangeSoon) {
+    // Colliders that stay put are watched for moves; their fields are looked at a slice a step.
+    std::vector<BoxCollider2D*> walls;
+    for (int i = 0; i < 300; ++i)
+        walls.push_back(StaticBox("Wall", {2.0f * static_cast<float>(i % 30), 3.0f * static_cast<float>(i / 30)}, {1, 1}));
+    RunFrames(1);
+    walls[10]->transform().SetPosition({100, 100, 0});
+    RunFrames(1);
+    EXPECT_EQ(Physics2D::OverlapPoint({100, 100}), walls[10]);
+    walls[250]->offset = {0.5f, 0};
+    RunFrames(20);   // more steps than a slice takes to go round
+    EXPECT_EQ(Physics2D::OverlapPoint({2.0f * 10 + 0.9f, 3.0f * 8}), walls[250]);
+    walls[251]->offset = {0.5f, 0};
+    walls[251]->Refresh();   // at once
+    EXPECT_EQ(Physics2D::OverlapPoint({2.0f * 11 + 0.9f, 3.0f * 8}), walls[251]);
+}
+
 TEST_F(ColliderTest, AStaticColliderMovedUnderABodyJoinsIt) {
     Physics2D::SetGravity({0, 0});
     Rigidbody2D* body = BodyBox("Body", {0, 0}, {1, 1});
