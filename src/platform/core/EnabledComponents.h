@@ -12,18 +12,20 @@
 
 namespace fq {
 
-/// A kind adds itself in OnEnable and removes itself in OnDisable, so the members are exactly its
-/// components that are enabled on objects active in the hierarchy. InOrder() lists them in the
-/// order a walk of the loaded scenes (Engine::ForEachObject) would meet them: "the first one" is
-/// the one such a walk would find. The order is worked out again only after members came or went
-/// or objects changed scenes.
+/// A kind adds itself in OnEnable and removes itself in OnDisable (the engine pairs them), so the
+/// members are exactly its components that are enabled on objects active in the hierarchy.
+/// InOrder() lists them in the order a walk of the loaded scenes (Engine::ForEachObject) would
+/// meet them: "the first one" is the one such a walk would find. New objects join the end of the
+/// walk, so the order is worked out again only when an older member comes back or objects
+/// change scenes.
 template <class T>
 class EnabledComponents {
 public:
+    using Key = std::tuple<std::size_t, std::uint64_t, std::size_t>;
+
     void Add(T& component) {
-        if (std::find(m_items.begin(), m_items.end(), &component) != m_items.end()) return;
+        if (m_sorted && !m_items.empty() && KeyOf(*m_items.back()) > KeyOf(component)) m_sorted = false;
         m_items.push_back(&component);
-        m_sorted = false;
         ++m_version;
     }
 
@@ -53,22 +55,24 @@ public:
     /// Changes whenever a member joins or leaves.
     std::uint64_t version() const { return m_version; }
 
+    /// The walk's order of components: the object's place in the walk, then the component's
+    /// place on its object.
+    static Key KeyOf(const Component& c) {
+        const GameObject& go = c.gameObject();
+        const auto [scene, sequence] = Engine::Instance().WalkPosition(go);
+        std::size_t index = 0;
+        const auto& components = go.components();
+        while (index < components.size() && components[index].get() != &c) ++index;
+        return {scene, sequence, index};
+    }
+
 private:
     void Sort() {
         if (m_items.size() < 2) return;
-        using Key = std::tuple<std::size_t, std::size_t, std::size_t>;
         std::vector<std::pair<Key, T*>> keyed;
         keyed.reserve(m_items.size());
-        const Engine& engine = Engine::Instance();
-        for (T* c : m_items) {
-            const GameObject& go = c->gameObject();
-            const auto [scene, object] = engine.WalkPosition(go);
-            std::size_t index = 0;
-            const auto& components = go.components();
-            while (index < components.size() && components[index].get() != c) ++index;
-            keyed.push_back({Key{scene, object, index}, c});
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (T* c : m_items) keyed.push_back({KeyOf(*c), c});
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i) m_items[i] = keyed[i].second;
     }
 

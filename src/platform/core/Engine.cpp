@@ -148,6 +148,7 @@ GameObject* Engine::CreateUnplacedObject(const std::string& name, Scene* scene, 
     if (!scene) scene = &CreateScene("Untitled");
     scene->m_objects.push_back(std::make_unique<GameObject>(name, scene));
     GameObject* go = scene->m_objects.back().get();
+    go->m_walkSequence = m_nextWalkSequence++;
     if (parent) {
         go->m_parent = parent;
         parent->m_children.push_back(go);
@@ -209,6 +210,7 @@ void Engine::MoveToScene(GameObject& root, Scene& target) {
         target.m_objects.push_back(std::move(*it));
         objs.erase(it);
         go->m_scene = &target;
+        go->m_walkSequence = m_nextWalkSequence++;   // it joins the end of the other scene
     }
 }
 
@@ -236,16 +238,10 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const 
     }
 }
 
-std::pair<std::size_t, std::size_t> Engine::WalkPosition(const GameObject& go) const {
-    constexpr std::size_t npos = static_cast<std::size_t>(-1);
-    for (std::size_t s = 0; s < m_scenes.size(); ++s) {
-        if (m_scenes[s].get() != go.m_scene) continue;
-        const auto& objects = m_scenes[s]->m_objects;
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (objects[i].get() == &go) return {s, i};
-        return {s, npos};
-    }
-    return {npos, npos};
+std::pair<std::size_t, std::uint64_t> Engine::WalkPosition(const GameObject& go) const {
+    for (std::size_t s = 0; s < m_scenes.size(); ++s)
+        if (m_scenes[s].get() == go.m_scene) return {s, go.m_walkSequence};
+    return {static_cast<std::size_t>(-1), go.m_walkSequence};
 }
 
 std::size_t Engine::LiveObjectCount() const {

@@ -91,10 +91,10 @@ public:
     Component* FindComponentByTypeName(std::string_view typeName, bool includeInactive = true) const;
     /// Visits every live object of every loaded scene until `visit` returns false.
     void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
-    /// Where ForEachObject meets `go`: its scene's place among the loaded scenes, then its own
-    /// place in that scene (npos for an object in no loaded scene). It searches the scene, so it
-    /// is for ordering a few objects, not for every frame.
-    std::pair<std::size_t, std::size_t> WalkPosition(const GameObject& go) const;
+    /// Where ForEachObject meets `go`, as a key that orders objects as the walk does: its
+    /// scene's place among the loaded scenes, then a number that grows with every object joining
+    /// a scene (npos for an object in no loaded scene).
+    std::pair<std::size_t, std::uint64_t> WalkPosition(const GameObject& go) const;
     /// Changes whenever objects already in the walk change places in it (a move to another scene);
     /// new objects join at the end of their scene and leave the others' order alone.
     std::uint64_t WalkOrderVersion() const { return m_walkOrderVersion; }
@@ -180,6 +180,7 @@ private:
     double m_physicsAccumulator = 0;
     RoutineId m_nextRoutineId = 1;
     std::uint64_t m_walkOrderVersion = 0;
+    std::uint64_t m_nextWalkSequence = 1;
     bool m_quitRequested = false;
     bool m_inFrame = false;
 };

@@ -131,6 +131,7 @@ private:
     std::vector<GameObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     std::uint64_t m_componentsVersion = 0;
+    std::uint64_t m_walkSequence = 0;   // grows with each object joining a scene: its walk order there
     int m_watchedBelow = 0;        // MoveWatch: watched objects here and below
     bool m_moveReported = false;   // MoveWatch: reported since the reports were last taken
     friend class Transform;

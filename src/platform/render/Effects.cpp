@@ -28,9 +28,17 @@ void ParticleBurst::Describe(Describer& d) {
     d.Call("Play", &ParticleBurst::Play);
 }
 
+EnabledComponents<ParticleBurst>& ParticleBurst::Enabled() {
+    static EnabledComponents<ParticleBurst> bursts;
+    return bursts;
+}
+
 void ParticleBurst::OnEnable() {
+    Enabled().Add(*this);
     if (playOnEnable) Play();
 }
+
+void ParticleBurst::OnDisable() { Enabled().Remove(*this); }
 
 float ParticleBurst::NextRandom() {
     // A small LCG seeded by the object: the same burst looks the same in every replay.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
 
@@ -34,7 +35,10 @@ public:
 
     void Describe(Describer& d) override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
+    /// Every enabled burst on an active object.
+    static EnabledComponents<ParticleBurst>& Enabled();
     /// Adds `count` new particles at the object's position (earlier ones keep flying).
     void Play();
     const std::vector<Particle>& particles() const { return m_particles; }

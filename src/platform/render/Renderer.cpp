@@ -64,6 +64,7 @@ struct Renderer::Item {
     int order;
     int kind;   // 0 sprite, 1 tile layer, 2 particles
     const Component* component;
+    EnabledComponents<SpriteRenderer>::Key walk;   // ties keep the order of the scene
 };
 
 Renderer::Renderer(SDL_Renderer* target, bool softwareTarget)
@@ -333,22 +334,18 @@ void Renderer::WarmTextures(int maxImages) {
 }
 
 void Renderer::DrawWorld(const WorldView& view) {
+    // What draws is kept in lists by the renderers themselves: no walk of the scene. Equal
+    // orders draw in the order of the scene, as they always did.
     m_items.clear();
-    Engine::Instance().ForEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return true;
-        for (const auto& c : go.components()) {
-            if (!c->enabled()) continue;
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                if (s->sprite) m_items.push_back({s->sortingOrder, 0, s});
-            } else if (auto* t = dynamic_cast<const TilemapRenderer*>(c.get())) {
-                m_items.push_back({t->sortingOrder, 1, t});
-            } else if (auto* p = dynamic_cast<const ParticleBurst*>(c.get())) {
-                if (p->isPlaying()) m_items.push_back({p->sortingOrder, 2, p});
-            }
-        }
-        return true;
-    });
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    using Keys = EnabledComponents<SpriteRenderer>;
+    for (const SpriteRenderer* s : SpriteRenderer::Enabled().InOrder())
+        if (s->sprite) m_items.push_back({s->sortingOrder, 0, s, Keys::KeyOf(*s)});
+    for (const TilemapRenderer* t : TilemapRenderer::Enabled().InOrder())
+        m_items.push_back({t->sortingOrder, 1, t, Keys::KeyOf(*t)});
+    for (const ParticleBurst* p : ParticleBurst::Enabled().InOrder())
+        if (p->isPlaying()) m_items.push_back({p->sortingOrder, 2, p, Keys::KeyOf(*p)});
+    std::sort(m_items.begin(), m_items.end(),
+              [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.walk < b.walk; });
     for (const Item& item : m_items) {
         switch (item.kind) {
         case 0: DrawSpriteRenderer(*static_cast<const SpriteRenderer*>(item.component), view); break;

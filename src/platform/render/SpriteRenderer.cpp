@@ -18,4 +18,13 @@ void SpriteRenderer::Describe(Describer& d) {
     d.Field("textureOffset", textureOffset);
 }
 
+EnabledComponents<SpriteRenderer>& SpriteRenderer::Enabled() {
+    static EnabledComponents<SpriteRenderer> renderers;
+    return renderers;
+}
+
+void SpriteRenderer::OnEnable() { Enabled().Add(*this); }
+
+void SpriteRenderer::OnDisable() { Enabled().Remove(*this); }
+
 } // namespace fq

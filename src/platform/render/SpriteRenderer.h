@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
 
@@ -28,6 +29,10 @@ public:
     Vector2 textureOffset{0, 0};
 
     void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Every enabled renderer on an active object, for drawing without a walk of the scene.
+    static EnabledComponents<SpriteRenderer>& Enabled();
 };
 
 } // namespace fq

@@ -23,6 +23,15 @@ void TilemapRenderer::Describe(Describer& d) {
     d.Field("animations", animations);
 }
 
+EnabledComponents<TilemapRenderer>& TilemapRenderer::Enabled() {
+    static EnabledComponents<TilemapRenderer> layers;
+    return layers;
+}
+
+void TilemapRenderer::OnEnable() { Enabled().Add(*this); }
+
+void TilemapRenderer::OnDisable() { Enabled().Remove(*this); }
+
 std::uint32_t TilemapRenderer::GidAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);

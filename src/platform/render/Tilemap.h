@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/render/Sprite.h"
 
@@ -46,6 +47,10 @@ public:
     static constexpr std::uint32_t k_IdMask = 0x0FFFFFFFu;
 
     void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Every enabled tile layer on an active object.
+    static EnabledComponents<TilemapRenderer>& Enabled();
     /// The local tile id (without flip bits and firstGid) at column x, row y from the top; -1 empty.
     int TileAt(int x, int y) const;
     /// The raw global id with flip bits at column x, row y from the top (0 when empty or outside).

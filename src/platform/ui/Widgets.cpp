@@ -35,17 +35,27 @@ void Canvas::SetScreenSize(Vector2 size) {
     if (size.x > 0 && size.y > 0) s_screenSize = size;
 }
 
+EnabledComponents<Canvas>& Canvas::Enabled() {
+    static EnabledComponents<Canvas> canvases;
+    return canvases;
+}
+
+void Canvas::OnEnable() { Enabled().Add(*this); }
+
+void Canvas::OnDisable() { Enabled().Remove(*this); }
+
 std::vector<Canvas*> Canvas::DrawOrder() {
     std::vector<Canvas*> out;
-    Engine::Instance().ForEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return true;
-        Canvas* c = go.GetComponent<Canvas>();
-        if (!c || !c->enabled()) return true;
-        for (const GameObject* p = go.parent(); p; p = p->parent())
-            if (p->GetComponent<Canvas>()) return true;
-        out.push_back(c);
-        return true;
-    });
+    const GameObject* last = nullptr;
+    for (Canvas* c : Enabled().InOrder()) {
+        // The first canvas of an object stands for it, as a look for "the canvas" would find.
+        const GameObject& go = c->gameObject();
+        if (&go == last || go.GetComponent<Canvas>() != c) continue;
+        last = &go;
+        bool nested = false;
+        for (const GameObject* p = go.parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+        if (!nested) out.push_back(c);
+    }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnabledComponents.h"
 #include "platform/core/GameObject.h"   // GetComponent<T>() of components is defined there
 #include "platform/core/Math.h"
 #include "platform/core/Response.h"
@@ -20,6 +21,10 @@ public:
     Vector2 referenceResolution{1280, 720};
     int sortingOrder = 0;
     void Describe(Describer& d) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Every enabled canvas on an active object (root or not).
+    static EnabledComponents<Canvas>& Enabled();
     /// Canvas units per screen pixel for a screen of that size.
     static float ScaleFor(Vector2 screenSize, Vector2 reference);
     /// The canvas size in canvas units on the current screen: the reference height, and the

@@ -123,6 +123,30 @@ TEST_F(ScreenshotTest, PivotFlipTintSortingAndHalfSizeArt) {
     EXPECT_FALSE(Near(shot.At(620, 548), {255, 0, 0}, 60));
 }
 
+TEST_F(ScreenshotTest, EqualOrdersDrawInSceneOrderWhateverTheOrderOfEnabling) {
+    MakeCamera();
+    SpriteRenderer* red = Put("sprite:tiny/red", {4, 0});
+    SpriteRenderer* blue = Put("sprite:tiny/blue", {4, 0});
+    red->SetEnabled(false);
+    red->SetEnabled(true);   // enabled last, but earlier in the scene: still under the blue one
+    {
+        const Picture shot(Shot());
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(Near(shot.At(896, 360), {0, 0, 255}));
+    }
+    // Kept objects come first: the blue one, moved there, now draws under the red one.
+    Engine::Instance().DontDestroyOnLoad(&blue->gameObject());
+    {
+        const Picture shot(Shot());
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(Near(shot.At(896, 360), {255, 0, 0}));
+    }
+    red->gameObject().SetActive(false);
+    const Picture shot(Shot());
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(Near(shot.At(896, 360), {0, 0, 255}));
+}
+
 TEST_F(ScreenshotTest, ATileLayerDrawsItsTiles) {
     MakeCamera();
     GameObject* go = Engine::Instance().CreateObject("Ground");
