@@ -6,13 +6,15 @@
 // BM_LevelFrameIdleCoins, BM_LevelFrameCritters: how the frame grows with what a level holds.
 // The same run first times the plain level, then adds 1000 coins that nothing touches (or 100
 // critters patrolling a floor of their own above the map) and times it again: ratio = frame with
-// them / frame without, targets 1.3 and 4.
+// them / frame without, targets 1.3 and 4. box2d_only_ratio is the ratio if the engine and the
+// game added nothing but the raw Box2D steps of what was added.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "enemies/EnemyPatrol.h"
 #include "level/GameCtrl.h"
@@ -111,16 +113,17 @@ public:
         Input::BeginFrame();
     }
 
-    /// Seconds per frame over `count` frames of their own (the totals are kept as they were).
-    double TimeFrames(int count) {
-        const double seconds = frameSeconds;
+    /// Seconds per frame, and of Box2D steps per frame, over `count` frames of their own (the
+    /// totals are kept as they were).
+    std::pair<double, double> TimeFrames(int count) {
+        const double seconds = frameSeconds, box2d = box2dSeconds;
         const long before = frames;
         for (int i = 0; i < count; ++i) Frame();
-        const double spent = frameSeconds - seconds;
+        const std::pair<double, double> spent{(frameSeconds - seconds) / count, (box2dSeconds - box2d) / count};
         frameSeconds = seconds;
-        box2dSeconds = 0;
+        box2dSeconds = box2d;
         frames = before;
-        return spent / count;
+        return spent;
     }
 
     void ResetTotals() {
@@ -173,7 +176,7 @@ void GrowthBenchmark(benchmark::State& state, double target, Add add) {
         return;
     }
     level.TimeFrames(k_SettleFrames);   // warm caches
-    const double plain = level.TimeFrames(k_BaselineFrames);
+    const auto [plain, plainBox2d] = level.TimeFrames(k_BaselineFrames);
     const std::size_t objectsBefore = Engine::Instance().LiveObjectCount();
     if (const std::string problem = add(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
@@ -183,10 +186,14 @@ void GrowthBenchmark(benchmark::State& state, double target, Add add) {
     level.ResetTotals();
     for (auto _ : state) level.Frame();
     const double grown = level.frameSeconds / static_cast<double>(level.frames);
+    const double grownBox2d = level.box2dSeconds / static_cast<double>(level.frames);
     state.counters["plain_us_per_frame"] = plain * 1e6;
     state.counters["us_per_frame"] = grown * 1e6;
     state.counters["ratio"] = plain > 0 ? grown / plain : 0.0;
     state.counters["target"] = target;
+    // What the raw Box2D steps alone add: the ratio no engine could beat on this Box2D.
+    state.counters["box2d_us_per_frame"] = grownBox2d * 1e6;
+    state.counters["box2d_only_ratio"] = plain > 0 ? (plain + grownBox2d - plainBox2d) / plain : 0.0;
     state.counters["objects_added"] =
         static_cast<double>(Engine::Instance().LiveObjectCount()) - static_cast<double>(objectsBefore);
 }
