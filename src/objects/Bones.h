@@ -1,28 +1,19 @@
 // The bone bag: bones for throwing, unless bones are unlimited; shows its label, then removes itself.
 #pragma once
-#include <cstdint>
-
-#include "objects/PowerUp.h"
-#include "platform/core/GameObject.h"
+#include "objects/StockPickup.h"
 
 namespace fq {
 
-class Bones : public PowerUp {
+class Bones : public StockPickup {
 public:
-    std::int32_t amountToIncrease = 0;
+    /// The visible bone icon.
     Ref<GameObject> Bone;
-    Ref<GameObject> Text;
 
     void Describe(Describer& d) override;
-    void OnStart() override;
-    void OnTriggerBegin(Collider2D& other) override;
 
-    /// Seconds the label shows, and the pickup stays, after collection.
-    static constexpr float k_LabelSeconds = 3.0f;
-    static constexpr float k_RemoveSeconds = 4.0f;
-
-private:
-    Ref<Collider2D> Col;
+protected:
+    void AddToStock() override;
+    const Ref<GameObject>& Icon() const override { return Bone; }
 };
 
 } // namespace fq

@@ -6,7 +6,6 @@
 #include "level/LevelState.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
-#include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics2D.h"
 #include "player/PlayerCtrl.h"
@@ -35,21 +34,19 @@ void Magnet::OnTriggerBegin(Collider2D& other) {
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->Magnet(other.gameObject().transform().position());
     RaiseSignal();
-    if (magnet) magnet->SetActive(false);
 
     const float time = DataCtrl::Instance() ? DataCtrl::Instance()->gameData().magnetTime : 0.0f;
-    Ref<GameObject> label;
-    if (time == 10.0f) label = Seconds10;
-    else if (time == 15.0f) label = Seconds15;
-    else if (time == 20.0f) label = Seconds20;
-    else if (time == 25.0f) label = Seconds25;
-    // Any other magnet time shows no label, and the pickup stays hidden and inert.
-    if (time != 10.0f && time != 15.0f && time != 20.0f && time != 25.0f) return;
+    const Ref<GameObject>* label = nullptr;
+    if (time == 10.0f) label = &Seconds10;
+    else if (time == 15.0f) label = &Seconds15;
+    else if (time == 20.0f) label = &Seconds20;
+    else if (time == 25.0f) label = &Seconds25;
     if (label) {
-        label->SetActive(true);
-        Engine::Instance().Destroy(label.Get(), k_LabelSeconds);
+        ShowLabelAndLeave(magnet, *label);
+        return;
     }
-    Engine::Instance().Destroy(&gameObject(), k_RemoveSeconds);
+    // Any other magnet time shows no label, and the pickup stays hidden and inert.
+    if (magnet) magnet->SetActive(false);
 }
 
 } // namespace fq

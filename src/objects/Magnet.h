@@ -18,9 +18,6 @@ public:
     void OnStart() override;
     void OnTriggerBegin(Collider2D& other) override;
 
-    static constexpr float k_LabelSeconds = 3.0f;
-    static constexpr float k_RemoveSeconds = 4.0f;
-
 private:
     Ref<Collider2D> Col;
 };

@@ -1,4 +1,4 @@
-// The pickup base: its signal and the test for the player's solid body.
+// The pickup base: its signal, the test for the player's solid body, and the label-then-leave step.
 #include "objects/PowerUp.h"
 
 #include "data/GameSignal.h"
@@ -30,14 +30,13 @@ bool PowerUp::ClaimOnce(Collider2D& other, const Ref<Collider2D>& collider) {
     return true;
 }
 
-void PowerUp::ShowLabelAndLeave(const Ref<GameObject>& picture, const Ref<GameObject>& label, float labelSeconds,
-                                float removeSeconds) {
-    if (GameObject* p = picture.Get()) p->SetActive(false);
+void PowerUp::ShowLabelAndLeave(const Ref<GameObject>& icon, const Ref<GameObject>& label) {
+    if (GameObject* i = icon.Get()) i->SetActive(false);
     if (GameObject* l = label.Get()) {
         l->SetActive(true);
-        Engine::Instance().Destroy(l, labelSeconds);
+        Engine::Instance().Destroy(l, k_LabelSeconds);
     }
-    Engine::Instance().Destroy(&gameObject(), removeSeconds);
+    Engine::Instance().Destroy(&gameObject(), k_RemoveSeconds);
 }
 
 } // namespace fq

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "support/TestSupport.h"
 
 namespace fq {
 namespace {
@@ -94,7 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--seed", "-3"}, "--seed needs a whole number of 0 or more, got -3"},
                       BadCase{{"--seed", "12abc"}, "--seed needs a whole number of 0 or more, got 12abc"},
                       BadCase{{"--frames", "x"}, "--frames needs a whole number of 0 or more, got x"},
-                      BadCase{{"--headless=yes"}, "--headless takes no value"}, BadCase{{"extra"}, "unknown option extra"}));
+                      BadCase{{"--headless=yes"}, "--headless takes no value"}, BadCase{{"extra"}, "unknown option extra"}),
+                         test::NameCasesBy([](const BadCase& c) {
+                          std::string words;
+                          for (const char* a : c.args) words += std::string(a) + " ";
+                          return words + (words.find('=') != std::string::npos ? "inline" : "");
+                      }));
 
 } // namespace
 } // namespace fq

@@ -48,6 +48,20 @@ bool SetValue(const std::string& target, const Json& value, std::string* error =
     return ok;
 }
 
+/// An expression spelled for a test name: the selector marks become words, so "#Enemy", "@Enemy"
+/// and "Box/Widget" stay apart from "Enemy" and "Box.Widget".
+std::string ExpressionName(const std::string& expression) {
+    std::string words;
+    for (const char c : expression) {
+        if (c == '#') words += " tag ";
+        else if (c == '@') words += " type ";
+        else if (c == '/') words += " slash ";
+        else if (c == '\'') words += " quoted ";
+        else words += c;
+    }
+    return words;
+}
+
 struct ReadCase {
     const char* expression;
     const char* expected;   // compact JSON as FormatJson prints it
@@ -98,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"count(#Enemy)", "1"}, ReadCase{"count(Player)", "1"}, ReadCase{"count(@Gadget)", "2"},
         ReadCase{"count(Nobody)", "0"}, ReadCase{"asset:values/test.amount", "2.5"},
         ReadCase{"asset:values/test.note", "\"fresh\""}, ReadCase{"time.scale", "1"}, ReadCase{"time.frame", "0"},
-        ReadCase{"scene.active", "\"Main\""}, ReadCase{"scene.loaded", "[\"Main\"]"}));
+        ReadCase{"scene.active", "\"Main\""}, ReadCase{"scene.loaded", "[\"Main\"]"}),
+                         NameCasesBy([](const ReadCase& c) { return ExpressionName(c.expression); }));
 
 struct ErrorCase {
     const char* expression;
@@ -128,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"Player/Widget.size", "object Player has no Widget component", false},
                       ErrorCase{"asset:missing/thing.x", "no shared asset named missing/thing", true},
                       ErrorCase{"time.century", "time has no member century", false},
-                      ErrorCase{"Gadget.part.nope", "no such field (fields: count, flags, holder, buddy)", false}));
+                      ErrorCase{"Gadget.part.nope", "no such field (fields: count, flags, holder, buddy)", false}),
+                         NameCasesBy([](const ErrorCase& c) { return ExpressionName(c.expression); }));
 
 struct SyntaxCase {
     const char* text;
@@ -152,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ExpressionSyntaxTest,
                                            SyntaxCase{"count(#Coin).x", "unexpected text after count"},
                                            SyntaxCase{"time", "needs a member"},
                                            SyntaxCase{"'Main Camera.x", "missing closing quote"},
-                                           SyntaxCase{"asset:.x", "missing asset name"}));
+                                           SyntaxCase{"asset:.x", "missing asset name"}),
+                         NameCasesBy([](const SyntaxCase& c) { return ExpressionName(c.text) + " " + c.message; }));
 
 // ---- writing -------------------------------------------------------------------------------
 
@@ -194,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Player.scale", "[2,2,1]", R"({"x":2,"y":2,"z":1})"}, WriteCase{"Player.active", "false", "false"},
         WriteCase{"Player.tag", "\"Hero\"", "\"Hero\""}, WriteCase{"Player.layer", "5", "5"},
         WriteCase{"time.scale", "0", "0"}, WriteCase{"Box/Widget", R"({"size":4})", R"({"size":4})"},
-        WriteCase{"asset:values/test", R"({"amount":1})", R"("values/test")"}, WriteCase{"asset:values/test.note", "\"used\"", "\"used\""}));
+        WriteCase{"asset:values/test", R"({"amount":1})", R"("values/test")"}, WriteCase{"asset:values/test.note", "\"used\"", "\"used\""}),
+                         NameCasesBy([](const WriteCase& c) { return ExpressionName(c.target) + " " + c.value; }));
 
 struct BadWriteCase {
     const char* target;
@@ -227,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWriteCase{"Player", "\"x\"", "is an object, not a value"},
                       BadWriteCase{"Box/Widget", "3", "expected an object of fields"},
                       BadWriteCase{"Box/Widget", R"({"size":"big"})", "Box/Widget.size: wrong value type"},
-                      BadWriteCase{"Box/Widget", R"({"colour":1})", "Box/Widget: unknown field colour"}));
+                      BadWriteCase{"Box/Widget", R"({"colour":1})", "Box/Widget: unknown field colour"}),
+                         NameCasesBy([](const BadWriteCase& c) { return ExpressionName(c.target) + " " + c.value; }));
 
 // ---- read-only and ranged fields ------------------------------------------------------------
 
@@ -375,7 +394,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{R"({"x":1,"y":2})", "==", R"({"x":1,"y":2,"z":0})", 0, true},
                       CompareCase{R"({"x":1,"y":2,"z":0})", "==", R"({"x":1.05,"y":2})", 0.1, true},
                       CompareCase{R"({"x":1,"y":2})", "==", R"({"x":1.2,"y":2})", 0.1, false},
-                      CompareCase{"[1,2]", "==", "[1,2.0]", 0, true}, CompareCase{"true", "==", "1", 0, false}));
+                      CompareCase{"[1,2]", "==", "[1,2.0]", 0, true}, CompareCase{"true", "==", "1", 0, false}),
+                         NameCasesBy([](const CompareCase& c) {
+                          const std::string op = c.op;
+                          const char* word = op == "==" ? "equals" : op == "!=" ? "differs from" : op == "<" ? "below"
+                                           : op == "<=" ? "at most" : op == ">" ? "above" : "at least";
+                          return std::string(c.a) + " " + word + " " + c.b + (c.tolerance > 0 ? " within " + NumberName(c.tolerance) : "");
+                      }));
 
 TEST(CompareJsonOrder, NeedsNumbersOrTexts) {
     bool result = true;

@@ -2,6 +2,7 @@
 // is refused with its line number.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -118,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{FQ_HEADER "{\"f\":3,\"sum\":5}\n", "r.replay:2: sum must be a text"},
         BadFileCase{FQ_HEADER "{\"f\":3}\n", "r.replay:2: a frame line holds \"in\" or \"sum\""},
         BadFileCase{FQ_HEADER "{\"end\":\"x\"}\n", "r.replay:2: end needs a frame number"},
-        BadFileCase{FQ_HEADER "{\"expect\":\"\"}\n", "r.replay:2: expect needs a text"}));
+        BadFileCase{FQ_HEADER "{\"expect\":\"\"}\n", "r.replay:2: expect needs a text"}),
+                         test::NameCasesBy([](const BadFileCase& c) {
+                             // The error without its "r.replay:N:", then the line it is about.
+                             std::string text = c.text;
+                             if (text.rfind(FQ_HEADER, 0) == 0) text = text.substr(std::strlen(FQ_HEADER));
+                             return std::string(std::strchr(c.error + 9, ' ') + 1) + " " + text;
+                         }));
 
 TEST(ReplayFileParse, AFileCutShortPlaysToItsLastFrameAndKeepsItsChecks) {
     ReplayFile file;

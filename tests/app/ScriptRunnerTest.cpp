@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseErrorCase{"touch tap 1 2", "levels/check.fq:1: touch needs down, move or up, then X Y in screen pixels "
                                         "from the bottom-left, and a finger number (touch down 640 100 0)"},
         ParseErrorCase{"touch down 1 2 1.5", "levels/check.fq:1: touch needs down, move or up, then X Y in screen "
-                                             "pixels from the bottom-left, and a finger number (touch down 640 100 0)"}));
+                                             "pixels from the bottom-left, and a finger number (touch down 640 100 0)"}),
+                         test::NameCasesBy([](const ParseErrorCase& c) { return c.script; }));
 
 TEST(ScriptComments, StripOnlyRealComments) {
     EXPECT_EQ(StripComment("# a comment"), "");
@@ -144,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeErrorCase{"scene Nowhere", "no scene named Nowhere"},
                       RuntimeErrorCase{"scene Broken", "the scene Broken could not be loaded (see the log)"},
                       RuntimeErrorCase{"expect Ghost.active == true", "no object named Ghost"},
-                      RuntimeErrorCase{"spawn Coin", "templates cannot be copied in this program"}));
+                      RuntimeErrorCase{"spawn Coin", "templates cannot be copied in this program"}),
+                         test::NameCasesBy([](const RuntimeErrorCase& c) { return c.line; }));
 
 TEST_F(ScriptRunnerTest, TheSavedGameNeedsASaveStore) {
     // Without a DataCtrl in the scene (or in the program) data.* is a clear script error.

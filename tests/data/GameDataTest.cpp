@@ -5,6 +5,7 @@
 
 #include "data/GameData.h"
 #include "platform/storage/StorageTestUtil.h"
+#include "support/TestSupport.h"
 
 namespace fq {
 namespace {
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameDataFloatTest,
                                            FloatCase{-80.0f, "-80.0"}, FloatCase{1e20f, "1e+20"},
                                            FloatCase{1.17549435e-38f, "1.1754944e-38"},
                                            FloatCase{16777217.0f, "16777216.0"},
-                                           FloatCase{-0.0f, "-0.0"}));
+                                           FloatCase{-0.0f, "-0.0"}),
+                         test::NameCasesBy([](const FloatCase& c) { return "Value" + test::NumberName(c.value); }));
 
 TEST_F(GameDataTest, NonFiniteFloatsStillGiveValidJson) {
     GameData d;
@@ -186,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongTypeCase{"{\"highscores\":3,\"bones\":4}", "highscores"},
                       WrongTypeCase{"{\"UnlimitedBones\":1,\"bones\":4}", "UnlimitedBones"},
                       WrongTypeCase{"{\"magnetTime\":\"10\",\"bones\":4}", "magnetTime"},
-                      WrongTypeCase{"{\"magnetTime\":1e300,\"bones\":4}", "magnetTime"}));
+                      WrongTypeCase{"{\"magnetTime\":1e300,\"bones\":4}", "magnetTime"}),
+                         test::NameCasesBy([](const WrongTypeCase& c) { return c.json; }));
 
 TEST_F(GameDataTest, IntegralFloatsLoadIntoIntegerFields) {
     GameData d;

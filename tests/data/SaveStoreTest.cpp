@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/SaveStoreTestUtil.h"
+#include "support/TestSupport.h"
 
 namespace fq {
 namespace {
@@ -333,7 +334,8 @@ TEST_P(SaveStoreAccessorTest, AccessorsAreBoundsChecked) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreAccessorTest,
                          ::testing::Values(IndexCase{0, true}, IndexCase{1, true}, IndexCase{16, true},
                                            IndexCase{17, false}, IndexCase{-1, false}, IndexCase{1000, false},
-                                           IndexCase{-2147483647 - 1, false}));
+                                           IndexCase{-2147483647 - 1, false}),
+                         test::NameCasesBy([](const IndexCase& c) { return "Level" + test::NumberName(c.level); }));
 
 TEST_F(SaveStoreTest, AccessorsOnANewRecordWarnInsteadOfCrashing) {
     EXPECT_FALSE(store->IsUnlocked(1));

@@ -56,7 +56,10 @@ TEST_P(PatrolStartTest, TheSignOfTheSpeedSetsTheStartingFacing) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PatrolStartTest,
                          ::testing::Values(StartCase{1.5f, false, true}, StartCase{-1.5f, true, false},
-                                           StartCase{0, true, true}, StartCase{0, false, false}));
+                                           StartCase{0, true, true}, StartCase{0, false, false}),
+                         test::NameCasesBy([](const StartCase& c) {
+                             return "Speed" + test::NumberName(c.speed) + (c.flipBefore ? "FlippedBefore" : "");
+                         }));
 
 TEST_F(EnemyPatrolTest, AtTheLeftBoundItStopsIdlesWaitsThenFacesRightAndWalksBack) {
     Level(GameState::Move);
@@ -142,7 +145,8 @@ TEST_P(PatrolFrozenTest, OutsideMoveAndHurtItStandsStillWithItsAnimationFrozen) 
 
 INSTANTIATE_TEST_SUITE_P(States, PatrolFrozenTest,
                          ::testing::Values(GameState::Pause, GameState::Loading, GameState::Win, GameState::Idle,
-                                           GameState::Dead));
+                                           GameState::Dead),
+                         test::NameCasesBy([](GameState s) { return EnumName(s); }));
 
 TEST_F(EnemyPatrolTest, EnabledAgainMidTurnItWalksOnWithItsSpeed) {
     Level(GameState::Move);

@@ -145,7 +145,8 @@ TEST_P(LootPickTest, TheRunningSumDecidesAndADrawOfZeroTakesTheFirstEntry) {
 INSTANTIATE_TEST_SUITE_P(Draws, LootPickTest,
                          ::testing::Values(PickCase{0, "Bones"}, PickCase{1, "Life"}, PickCase{60, "Life"},
                                            PickCase{61, "Magnet"}, PickCase{70, "Magnet"}, PickCase{71, nullptr},
-                                           PickCase{99, nullptr}));
+                                           PickCase{99, nullptr}),
+                         test::NameCasesBy([](const PickCase& c) { return "Draw" + std::to_string(c.draw); }));
 
 TEST_F(EnemyTest, AnEmptyLootTableOrNoDeathEffectDropsAndShowsNothing) {
     Level(GameState::Move);

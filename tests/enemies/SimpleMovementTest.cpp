@@ -30,7 +30,8 @@ TEST_P(SimpleMovementBumpTest, EveryCollisionButThePlayersReversesIt) {
 INSTANTIATE_TEST_SUITE_P(Tags, SimpleMovementBumpTest,
                          ::testing::Values(BumpCase{"Ground", true}, BumpCase{"Breakable", true},
                                            BumpCase{"Enemy", true}, BumpCase{"Untagged", true},
-                                           BumpCase{"Player", false}));
+                                           BumpCase{"Player", false}),
+                         test::NameCasesBy([](const BumpCase& c) { return c.tag; }));
 
 TEST_F(SimpleMovementBumpTest, ItTurnsBetweenTwoWallsThroughThePhysics) {
     Level(GameState::Move);

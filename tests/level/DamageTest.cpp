@@ -243,7 +243,10 @@ TEST_P(FallOutTest, TheFallOutZoneTakesOneLifeOnlyWhenTheLevelRuns) {
 INSTANTIATE_TEST_SUITE_P(States, FallOutTest,
                          ::testing::Values(FallCase{2, GameState::Move, 1, true}, FallCase{2, GameState::Hurt, 1, true},
                                            FallCase{2, GameState::Loading, 2, false},
-                                           FallCase{2, GameState::Win, 2, false}, FallCase{0, GameState::Move, 0, true}));
+                                           FallCase{2, GameState::Win, 2, false}, FallCase{0, GameState::Move, 0, true}),
+                         test::NameCasesBy([](const FallCase& c) {
+                             return std::string(EnumName(c.state)) + "With" + std::to_string(c.lives) + "Lives";
+                         }));
 
 TEST_F(DamageTest, FallingOutWithOneLifeOpensTheLivesPanelAfterOneAndAHalfSeconds) {
     Data().lives = 1;
@@ -278,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, FallenObjectTest,
                          ::testing::Values(FallenObject{"Critter", "Enemy", true},
                                            FallenObject{"DroppingPlatform 2", "Enemy", false},
                                            FallenObject{"Coin", "Coin", false},
-                                           FallenObject{"PlayerFeet", "PlayerFeet", false}));
+                                           FallenObject{"PlayerFeet", "PlayerFeet", false}),
+                         test::NameCasesBy([](const FallenObject& c) { return c.name; }));
 
 TEST_F(DamageTest, AHeartNoticeDuringTheDeathTakesNoSecondLife) {
     Data().lives = 3;
@@ -334,7 +338,8 @@ TEST_P(RestartAfterRewardTest, TheRestartGivesAtLeastThreeLivesAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lives, RestartAfterRewardTest,
-                         ::testing::Values(AdCase{0, 3}, AdCase{2, 3}, AdCase{5, 5}));
+                         ::testing::Values(AdCase{0, 3}, AdCase{2, 3}, AdCase{5, 5}),
+                         test::NameCasesBy([](const AdCase& c) { return std::to_string(c.livesBefore) + "LivesBefore"; }));
 
 TEST_F(DamageTest, CheckpointsRegisterOnceAndTheNewestReachedIsTheRespawn) {
     GameObject* a = Flag("A", {20, 4, 0});
@@ -384,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, HeartSlotTest,
                          ::testing::Values(SlotCase{3, 3, {true, true, true}, {true, true, true}},
                                            SlotCase{3, 1, {true, false, false}, {true, true, true}},
                                            SlotCase{2, 2, {true, true}, {true, true, false}},
-                                           SlotCase{5, 2, {true, true, false}, {true, true, true}}));
+                                           SlotCase{5, 2, {true, true, false}, {true, true, true}}),
+                         test::NameCasesBy([](const SlotCase& c) {
+                             return "Health" + std::to_string(c.health) + "Of" + test::NumberName(c.containers);
+                         }));
 
 } // namespace
 } // namespace fq

@@ -152,7 +152,10 @@ TEST_P(LevelThemeTest, TheLevelsThemeGoesOnStemZeroAndRestartsOnlyWhenItChanges)
 
 INSTANTIATE_TEST_SUITE_P(Stem0, LevelThemeTest,
                          ::testing::Values(ThemeCase{"", true}, ThemeCase{"music:menu/drums", true},
-                                           ThemeCase{"music:meadow/drums", false}));
+                                           ThemeCase{"music:meadow/drums", false}),
+                         test::NameCasesBy([](const ThemeCase& c) {
+                             return *c.playing ? std::string("After ") + c.playing : std::string("NothingPlaying");
+                         }));
 
 TEST_F(GameCtrlTest, WithoutAMusicPlayerTheLevelLogsAndPlaysOn) {
     Build();
@@ -183,7 +186,10 @@ TEST_P(UpdateScoreTest, AddsTheItemsScoreAndLogsTheNewScore) {
 INSTANTIATE_TEST_SUITE_P(Items, UpdateScoreTest,
                          ::testing::Values(ScoreCase{GameCtrl::Item::Coin, 20, 1}, ScoreCase{GameCtrl::Item::BigCoin, 20, 10},
                                            ScoreCase{GameCtrl::Item::Enemy, 20, 20},
-                                           ScoreCase{GameCtrl::Item::Enemy, 35, 35}));
+                                           ScoreCase{GameCtrl::Item::Enemy, 35, 35}),
+                         test::NameCasesBy([](const ScoreCase& c) {
+                             return std::string(EnumName(c.item)) + "EnemyValue" + std::to_string(c.enemyValue);
+                         }));
 
 struct BonesCase {
     int bones;
@@ -206,7 +212,10 @@ TEST_P(ReduceBonesTest, TakesTheCostUnlessUnlimitedAndNeverGoesBelowZero) {
 INSTANTIATE_TEST_SUITE_P(Stock, ReduceBonesTest,
                          ::testing::Values(BonesCase{5, false, 1, 4}, BonesCase{5, true, 1, 5}, BonesCase{1, false, 1, 0},
                                            BonesCase{0, false, 1, 0}, BonesCase{2, false, 3, 0},
-                                           BonesCase{0, true, 1, 0}));
+                                           BonesCase{0, true, 1, 0}),
+                         test::NameCasesBy([](const BonesCase& c) {
+                             return std::to_string(c.bones) + (c.unlimited ? "Unlimited" : "") + "Cost" + std::to_string(c.cost);
+                         }));
 
 TEST_F(GameCtrlTest, RefreshShowsLivesAndBones) {
     Build();
@@ -370,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Objects, DesignerCheckTest,
                                            MissingCase{"\"Boss Cam\"", Without(&LevelParts::bossCam)},
                                            MissingCase{"\"LevelBounds\"", Without(&LevelParts::levelBounds)},
                                            MissingCase{"\"CheckpointCtrl\"", Without(&LevelParts::checkpointCtrl)},
-                                           MissingCase{"\"Player\"", Without(&LevelParts::player)}));
+                                           MissingCase{"\"Player\"", Without(&LevelParts::player)}),
+                         test::NameCasesBy([](const MissingCase& c) { return c.what; }));
 
 TEST_F(GameCtrlTest, AMissingStartFlagIsReportedAndThePlayerStaysWhereItIs) {
     LevelParts parts;

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, GFXEffectTest,
                          ::testing::Values(EffectCase{"ShowCoinSparkle", "coin"}, EffectCase{"EnemyExplosion", "explosion"},
                                            EffectCase{"ShowEnemyPoof", "lands"}, EffectCase{"ShowKeySparkle", "bullet"},
                                            EffectCase{"ShowBulletSparkle", "bullet"},
-                                           EffectCase{"ShowPlayerLanding", "lands"}, EffectCase{"ShowSplash", "splash"}));
+                                           EffectCase{"ShowPlayerLanding", "lands"}, EffectCase{"ShowSplash", "splash"}),
+                         test::NameCasesBy([](const EffectCase& c) { return c.operation; }));
 
 TEST_F(GFXCtrlTest, BoxBreakingShowsFourFragmentsAroundTheCrate) {
     gfx->HandleBoxBreaking({10, 5, 0});

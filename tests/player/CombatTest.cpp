@@ -70,7 +70,11 @@ TEST_P(ThrowTest, AThrowNeedsPermissionAndStockUnlessBonesAreUnlimited) {
 INSTANTIATE_TEST_SUITE_P(Stock, ThrowTest,
                          ::testing::Values(ThrowCase{1, false, true, 1, 0}, ThrowCase{0, false, true, 0, 0},
                                            ThrowCase{5, true, true, 1, 5}, ThrowCase{0, true, true, 1, 0},
-                                           ThrowCase{5, false, false, 0, 5}));
+                                           ThrowCase{5, false, false, 0, 5}),
+                         test::NameCasesBy([](const ThrowCase& c) {
+                             return std::to_string(c.bones) + "Bones" + (c.unlimited ? "Unlimited" : "") +
+                                    (c.canFire ? "" : "NotAllowed");
+                         }));
 
 TEST_F(CombatTest, TheLastBoneThrowsThenAPressOnlyCoolsDownWithoutASound) {
     Data().bones = 1;
@@ -220,7 +224,10 @@ TEST_P(HitGuardTest, NoHitDuringTheCountdownTheDeathTheFinishOrTheBlinking) {
 
 INSTANTIATE_TEST_SUITE_P(States, HitGuardTest,
                          ::testing::Values(GuardCase{GameState::Loading, false}, GuardCase{GameState::Win, false},
-                                           GuardCase{GameState::Move, true}));
+                                           GuardCase{GameState::Move, true}),
+                         test::NameCasesBy([](const GuardCase& c) {
+                             return std::string(EnumName(c.state)) + (c.invincible ? "Blinking" : "");
+                         }));
 
 struct WaterCase {
     GameState state;
@@ -248,7 +255,10 @@ TEST_P(WaterTest, WaterCostsALifeEvenWhileBlinkingButNotDuringTheCountdown) {
 INSTANTIATE_TEST_SUITE_P(States, WaterTest,
                          ::testing::Values(WaterCase{GameState::Move, false, true}, WaterCase{GameState::Move, true, true},
                                            WaterCase{GameState::Loading, false, false},
-                                           WaterCase{GameState::Win, false, false}));
+                                           WaterCase{GameState::Win, false, false}),
+                         test::NameCasesBy([](const WaterCase& c) {
+                             return std::string(EnumName(c.state)) + (c.invincible ? "Blinking" : "");
+                         }));
 
 TEST_F(CombatTest, TheMagnetAreaFarAwayIsNotTheBodyTouchingWater) {
     Data().magnetTime = 10;

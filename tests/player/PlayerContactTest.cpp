@@ -224,7 +224,8 @@ TEST_P(LandingDustTest, LandingShowsDustUnlessEffectsAreOff) {
     EXPECT_EQ(dustSeen > 0, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(SFXOn, LandingDustTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(SFXOn, LandingDustTest, ::testing::Bool(),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace fq

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -87,6 +88,31 @@ double LeadingNumber(const std::string& text, double otherwise) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     return end == text.c_str() ? otherwise : value;
+}
+
+std::string TestNameOf(std::string_view text) {
+    std::string name;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        else if (!name.empty() && name.back() != '_') name += '_';
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name.empty() ? "Empty" : name;
+}
+
+std::string NumberName(double value) {
+    char text[32];
+    // Whole numbers in full, others with six significant digits.
+    const bool whole = value == static_cast<double>(static_cast<long long>(value)) && value < 1e15 && value > -1e15;
+    if (whole) std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    else std::snprintf(text, sizeof text, "%g", value);
+    std::string name;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '-') name += "Minus";
+        else if (*c == '.') name += '_';
+        else if (*c != '+') name += *c;
+    }
+    return name;
 }
 
 } // namespace fq::test

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: a fresh engine per test, temporary folders, log capture.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,5 +44,18 @@ void RunFrames(int frames);
 std::vector<std::string> RestsOfLinesAfter(const std::string& text, const std::string& prefix);
 /// The number that starts `text` ("12 checksums": 12), or `otherwise` when it starts with none.
 double LeadingNumber(const std::string& text, double otherwise = -1);
+
+/// `text` as a test name: its letters and digits, every other run of characters as one '_'
+/// ("Gadget.numbers[1]" gives "Gadget_numbers_1"); "Empty" when nothing is left.
+std::string TestNameOf(std::string_view text);
+/// A number as a test name: "Minus1_5" for -1.5, "1e20" for 1e20.
+std::string NumberName(double value);
+
+/// A name generator for INSTANTIATE_TEST_SUITE_P that names each case by `text(param)`, so gtest
+/// and ctest list readable names instead of the parameter's bytes.
+template <class Text>
+auto NameCasesBy(Text text) {
+    return [text](const auto& info) { return TestNameOf(text(info.param)); };
+}
 
 } // namespace fq::test

@@ -316,25 +316,29 @@ def c_inside_caves(x, y):
     return y > 180 + x * 0.25 and y < 470 and x < 620
 
 
-def build(src_dir, art_dir, root):
-    jobs = []
+def pictures():
+    """(name, SVG text, width, height) of every background and the world map."""
+    out = []
     for world in SKY:
         for layer, fn in (("sky", sky), ("far", far), ("near", near)):
-            name = "bg_%s_%s" % (world, layer)
-            sp = os.path.join(src_dir, "backgrounds", name + ".svg")
-            pack.write_if_changed(sp, fn(world))
-            jobs.append((sp, os.path.join(art_dir, name + ".png"), W, H))
-    sp = os.path.join(src_dir, "backgrounds", "worldmap.svg")
-    pack.write_if_changed(sp, worldmap())
-    jobs.append((sp, os.path.join(art_dir, "worldmap.png"), MAP_W, MAP_H))
-    tmp_jobs = [(s, os.path.join(pack.TMP, "bg", os.path.basename(p)), w, h) for s, p, w, h in jobs]
-    pack.render_all(tmp_jobs)
-    import subprocess
-    from concurrent.futures import ThreadPoolExecutor
+            out.append(("bg_%s_%s" % (world, layer), fn(world), W, H))
+    out.append(("worldmap", worldmap(), MAP_W, MAP_H))
+    return out
 
-    def fin(pair):
-        (_, tmp, _, _), (_, out, _, _) = pair
-        subprocess.run(["convert", tmp, "-strip", "-define", "png:exclude-chunks=date,time", "-define", "png:compression-level=9",
-                        out], check=True)
+
+def build(src_dir, art_dir, root):
+    from concurrent.futures import ThreadPoolExecutor
+    jobs, done = [], {}
+    for name, svg, w, h in pictures():
+        sp = os.path.join(src_dir, "backgrounds", name + ".svg")
+        pack.write_if_changed(sp, svg)
+        jobs.append((sp, pack.render_dir("bg", name + ".png"), w, h))
+        done[name + ".png"] = pack.single_digest(svg, w, h)
+    pack.render_all(jobs)
+
+    def finish(job):
+        _, rendered, _, _ = job
+        pack.finish_png(rendered, os.path.join(art_dir, os.path.basename(rendered)))
     with ThreadPoolExecutor(8) as ex:
-        list(ex.map(fin, zip(tmp_jobs, jobs)))
+        list(ex.map(finish, jobs))
+    pack.digests.record(art_dir, done)

@@ -1,9 +1,10 @@
 # Review aid: composes mock level screens (1280x720, the reference screen) from the built atlases and tiles,
-# so the art can be judged in context. Usage: python3 tools/art/contact_sheet.py [out_dir]  (default /tmp/fq_contact)
+# so the art can be judged in context. Usage: python3 tools/art/contact_sheet.py [out_dir]  (default: a new temporary folder)
 import json
 import os
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = os.path.normpath(os.path.join(HERE, "..", "..", "content", "art"))
@@ -109,7 +110,7 @@ def scene(wi, out):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "/tmp/fq_contact"
+    out = sys.argv[1] if len(sys.argv) > 1 else tempfile.mkdtemp(prefix="fq-contact-")
     os.makedirs(out, exist_ok=True)
     for wi in range(5):
         scene(wi, os.path.join(out, "scene_%s.png" % WORLDS[wi]))

@@ -229,34 +229,50 @@ def wall(world):
     return c.svg()
 
 
-def build(src_dir, art_dir, root):
-    cells = {}
+ROWS = 2 * len(WORLDS)
+
+
+def cells():
+    """(name, SVG text, column, row) of every tile, in sheet order."""
+    cell = {}
     for w, world in enumerate(WORLDS):
         for m in range(16):
-            cells[(2 * w, m)] = ("%s_ground_%02d" % (world, m), ground(world, m))
+            cell[(2 * w, m)] = ("%s_ground_%02d" % (world, m), ground(world, m))
         r = 2 * w + 1
         for k in range(4):
-            cells[(r, k)] = ("%s_plank_%d" % (world, k), plank_tile(world, k))
+            cell[(r, k)] = ("%s_plank_%d" % (world, k), plank_tile(world, k))
         for fr in range(4):
-            cells[(r, 4 + fr)] = ("%s_water_%d" % (world, fr), water(world, fr))
-        cells[(r, 8)] = ("%s_water_depth" % world, water_depth(world))
+            cell[(r, 4 + fr)] = ("%s_water_%d" % (world, fr), water(world, fr))
+        cell[(r, 8)] = ("%s_water_depth" % world, water_depth(world))
         for k in range(4):
-            cells[(r, 9 + k)] = ("%s_deco_%d" % (world, k), deco(world, k))
-        cells[(r, 13)] = ("%s_wall" % world, wall(world))
+            cell[(r, 9 + k)] = ("%s_deco_%d" % (world, k), deco(world, k))
+        cell[(r, 13)] = ("%s_wall" % world, wall(world))
+    return [(name, svg, col, r) for (r, col), (name, svg) in sorted(cell.items())]
+
+
+def sheet_digest(tiles):
+    """The source digest of tiles.png."""
+    return pack.digests.source_digest(pack.RENDER_ARGS, pack.SHEET_PNG_ARGS, 16 * T, ROWS * T,
+                                      [[name, col, row, svg] for name, svg, col, row in tiles])
+
+
+def build(src_dir, art_dir, root):
+    tiles = cells()
     jobs, placed = [], []
-    for (r, col), (name, svg) in sorted(cells.items()):
+    for name, svg, col, r in tiles:
         sp = os.path.join(src_dir, "tiles", name + ".svg")
         pack.write_if_changed(sp, svg)
-        png = os.path.join(pack.TMP, "tiles", name + ".png")
+        png = pack.render_dir("tiles", name + ".png")
         jobs.append((sp, png, T, T))
         placed.append((png, col * T, r * T))
     pack.render_all(jobs)
-    rows = 2 * len(WORLDS)
-    pack.composite(os.path.join(art_dir, "tiles.png"), 16 * T, rows * T, placed)
-    write_tsj(os.path.join(root, "content", "levels", "tiles.tsj"), rows)
+    pack.composite(os.path.join(art_dir, "tiles.png"), 16 * T, ROWS * T, placed)
+    pack.digests.record(art_dir, {"tiles.png": sheet_digest(tiles)})
+    write_tsj(os.path.join(root, "content", "levels", "tiles.tsj"), ROWS)
 
 
-def write_tsj(path, rows):
+def tileset_text(rows):
+    """The Tiled tile set of tiles.png, as written to content/levels/tiles.tsj."""
     tiles = []
     kinds = {}
     for w in range(len(WORLDS)):
@@ -283,7 +299,10 @@ def write_tsj(path, rows):
         "tilewidth": T, "tileheight": T, "columns": 16, "tilecount": 16 * rows, "margin": 0, "spacing": 0,
         "tiles": tiles,
     }
+    return json.dumps(doc, indent=1) + "\n"
+
+
+def write_tsj(path, rows):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as fh:
-        json.dump(doc, fh, indent=1)
-        fh.write("\n")
+        fh.write(tileset_text(rows))

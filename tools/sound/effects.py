@@ -7,9 +7,13 @@ Each recipe returns a mono float signal; render_all() normalises it to about
 import math
 import os
 import subprocess
+import sys
 
 import synth as s
 from synth import midi_hz as hz
+
+sys.path.insert(0, os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
+import digests  # noqa: E402
 
 PEAK_DB = -1.0
 # The encoded file may land a little above PEAK_DB; beyond this it is turned down.
@@ -450,7 +454,11 @@ WHAT = {
 }
 
 
-def write_readme(out_dir):
+ENCODE_ARGS = ["oggenc", "-Q", "-q", "4"]
+
+
+def readme_text(sound_dir):
+    """The README for the effects in sound_dir (their lengths come from the encoded files)."""
     lines = [
         "# Fetch Quest sound effects",
         "",
@@ -458,39 +466,61 @@ def write_readme(out_dir):
         "mono 44.1 kHz, Ogg Vorbis q4, peaks about -1 dBFS; the game's default effects volume is -10 dB.",
         "`python3 tools/sound/build_sound.py --effects-only` rebuilds them (the full command also",
         "rebuilds the music); `python3 tools/sound/check_sound.py` checks lengths and levels.",
+        "`digests.txt` records the samples each file was encoded from; `tools/check_generated.py`,",
+        "run by the tests, fails when a recipe changed without a rebuild.",
         "",
         "| file | sound | length (s) |",
         "| --- | --- | --- |",
     ]
     for name in EFFECTS:
-        path = os.path.join(out_dir, name + ".ogg")
+        path = os.path.join(sound_dir, name + ".ogg")
         n = int(subprocess.run(["soxi", "-s", path], capture_output=True, text=True).stdout or 0)
         lines.append("| `%s.ogg` | %s | %.2f |" % (name, WHAT[name], n / s.SR))
+    return "\n".join(lines) + "\n"
+
+
+def write_readme(out_dir):
     with open(os.path.join(out_dir, "README.md"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write(readme_text(out_dir))
 
 
-def render_one(name, out_dir, tmp_dir):
+def serial(name):
+    """A fixed Ogg stream serial per effect (oggenc picks a random one), so rebuilds are byte-identical."""
+    return sum(ord(c) * 131 ** i for i, c in enumerate(name)) % 2147483647
+
+
+def signal(name):
+    """The effect's samples as they go to the encoder first: cleaned up and normalised."""
     # Seed per name, so editing one recipe never changes the noise of another.
     s.reseed(sum(ord(c) * (i + 1) for i, c in enumerate(name)))
     sig = EFFECTS[name]()
     sig = s.fade_out(s.remove_dc(sig), 0.008)
-    sig = s.normalise(sig, PEAK_DB)
+    return s.normalise(sig, PEAK_DB)
+
+
+def source_digest(name, sig=None):
+    """The digest of what NAME.ogg is made from: its samples and how they are encoded."""
+    if sig is None:
+        sig = signal(name)
+    return digests.source_digest(ENCODE_ARGS, serial(name), s.SR, PEAK_DB, MAX_DECODED_DB, s.pcm16(sig))
+
+
+def render_one(name, out_dir, tmp_dir):
+    sig = signal(name)
+    digest = source_digest(name, sig)
     wav = os.path.join(tmp_dir, name + ".wav")
     ogg = os.path.join(out_dir, name + ".ogg")
     limit = 10.0 ** (MAX_DECODED_DB / 20.0)
     for _ in range(4):
         s.write_wav(wav, sig)
-        # A fixed stream serial (oggenc picks a random one) keeps rebuilds byte-identical.
-        serial = sum(ord(c) * 131 ** i for i, c in enumerate(name)) % 2147483647
-        subprocess.run(["oggenc", "-Q", "-q", "4", "-s", str(serial), "-o", ogg, wav], check=True)
+        subprocess.run(ENCODE_ARGS + ["-s", str(serial(name)), "-o", ogg, wav], check=True)
         # Vorbis rings on sharp transients, so the decoded peak can exceed the
         # WAV's; measure what the game will actually play and back off if needed.
         p = decoded_peak(ogg)
         if p <= limit:
             break
         sig = s.gain(sig, 10.0 ** (PEAK_DB / 20.0) / p)
-    return ogg
+    return ogg, digest
 
 
 def decoded_peak(path):
@@ -512,5 +542,6 @@ def render_all(out_dir, tmp_dir, names=None):
     with ProcessPoolExecutor() as pool:
         futures = [pool.submit(render_one, n, out_dir, tmp_dir) for n in names]
         done = [f.result() for f in futures]
+    digests.record(out_dir, {os.path.basename(ogg): digest for ogg, digest in done})
     write_readme(out_dir)
-    return done
+    return [ogg for ogg, _ in done]

@@ -5,12 +5,16 @@ sum never clips, and encodes content/music/THEME/STEM.ogg.
 
 import os
 import subprocess
+import sys
 from concurrent.futures import ThreadPoolExecutor
 
 import mido
 
 import compose
 from themes import THEMES, BY_NAME
+
+sys.path.insert(0, os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")))
+import digests  # noqa: E402
 
 SR = 44100
 TPB = 480
@@ -27,6 +31,9 @@ LIMIT_DB = -0.5
 STEM_RMS_DB = {"drums": -24.0, "bass": -23.0, "harmony": -25.0, "melody": -20.0}
 # A stem quieter than this (RMS, dBFS) is treated as silent: something is wrong with it.
 SILENT_RMS_DB = -50.0
+# How the mixed stems become 16-bit PCM (-D: no dither, so a rebuild gives the same bytes) and Ogg Vorbis.
+PCM_ARGS = ["-b", "16", "-D"]
+ENCODE_ARGS = ["oggenc", "-Q", "-q", "3"]
 
 
 def loop_samples(theme):
@@ -148,8 +155,8 @@ def render_stem(mid_path, tmp, length):
 
 # ---------------------------------------------------------------- build
 
-def build_theme(theme, midi_dir, music_dir, tmp):
-    length = loop_samples(theme)
+def write_midis(theme, midi_dir):
+    """Composes the theme and writes its four stems as MIDI files; returns {stem: path}."""
     stems = compose.compose(theme)
     mids = {}
     for stem in STEMS:
@@ -159,6 +166,29 @@ def build_theme(theme, midi_dir, music_dir, tmp):
         path = os.path.join(midi_dir, "%s_%s.mid" % (theme.name, stem))
         write_midi(theme, stem, notes, setup, path)
         mids[stem] = path
+    return mids
+
+
+def mix_targets(theme):
+    targets = dict(STEM_RMS_DB)
+    targets.update(getattr(theme, "mix", {}))
+    return targets
+
+
+def theme_digest(theme, mids):
+    """The digest of what a theme's stems are rendered from: the four MIDI files and every render,
+    mix and encoder setting. The stems are balanced against each other, so they share it."""
+    midi = []
+    for stem in STEMS:
+        with open(mids[stem], "rb") as fh:
+            midi.append(fh.read())
+    return digests.source_digest(os.path.basename(SOUNDFONT), RENDER_GAIN, SR, loop_samples(theme), MIX_PEAK_DB, LIMIT_DB,
+                                 sorted(mix_targets(theme).items()), PCM_ARGS, ENCODE_ARGS, theme.name, midi)
+
+
+def build_theme(theme, midi_dir, music_dir, tmp):
+    length = loop_samples(theme)
+    mids = write_midis(theme, midi_dir)
 
     with ThreadPoolExecutor(max_workers=4) as pool:
         futs = {s: pool.submit(render_stem, mids[s], tmp, length) for s in STEMS}
@@ -166,8 +196,7 @@ def build_theme(theme, midi_dir, music_dir, tmp):
 
     out_dir = os.path.join(music_dir, theme.name)
     os.makedirs(out_dir, exist_ok=True)
-    targets = dict(STEM_RMS_DB)
-    targets.update(getattr(theme, "mix", {}))
+    targets = mix_targets(theme)
     balance = {}
     for stem in STEMS:
         _, rms = stat([loops[stem]])
@@ -183,10 +212,9 @@ def build_theme(theme, midi_dir, music_dir, tmp):
         def encode(stem):
             pcm = os.path.join(tmp, "%s_%s_16.wav" % (theme.name, stem))
             ogg = os.path.join(out_dir, stem + ".ogg")
-            # -D: no dither, so a rebuild gives the same bytes.
-            run(["sox", loops[stem], "-b", "16", "-D", pcm, "vol", "%.6f" % (g * balance[stem])])
+            run(["sox", loops[stem]] + PCM_ARGS + [pcm, "vol", "%.6f" % (g * balance[stem])])
             # A fixed stream serial (oggenc picks a random one) keeps rebuilds byte-identical.
-            run(["oggenc", "-Q", "-q", "3", "-s", str(serial("%s/%s" % (theme.name, stem))), "-o", ogg, pcm])
+            run(ENCODE_ARGS + ["-s", str(serial("%s/%s" % (theme.name, stem))), "-o", ogg, pcm])
             return ogg
         with ThreadPoolExecutor(max_workers=4) as pool:
             oggs = dict(zip(STEMS, pool.map(encode, STEMS)))
@@ -206,6 +234,8 @@ def build_theme(theme, midi_dir, music_dir, tmp):
         if db(rms) < SILENT_RMS_DB:
             raise RuntimeError("%s/%s.ogg is silent (RMS %.1f dB)" % (theme.name, stem, db(rms)))
         report["stems"][stem] = (db(peak), db(rms), os.path.getsize(oggs[stem]))
+    digest = theme_digest(theme, mids)
+    digests.record(music_dir, {"%s/%s.ogg" % (theme.name, stem): digest for stem in STEMS})
     return report
 
 
@@ -217,7 +247,7 @@ def print_report(r):
         print("    %-8s peak %6.2f dB  rms %6.2f dB  %4d KB" % (stem, pk, rms, size // 1024))
 
 
-def write_readme(music_dir):
+def readme_text():
     lines = [
         "# Fetch Quest music",
         "",
@@ -257,10 +287,16 @@ def write_readme(music_dir):
         "speakers: every stem's length in samples, stereo 44.1 kHz, peaks, the summed peak, that no",
         "stem is silent, and that the jump from the last sample to the first is no bigger than the",
         "music's ordinary sample steps.",
+        "`digests.txt` records what each stem was rendered from; `tools/check_generated.py`, run by",
+        "the tests, fails when a theme or its MIDI changed without a rebuild.",
         "",
     ]
+    return "\n".join(lines)
+
+
+def write_readme(music_dir):
     with open(os.path.join(music_dir, "README.md"), "w") as f:
-        f.write("\n".join(lines))
+        f.write(readme_text())
 
 
 def build(midi_dir, music_dir, tmp, names=None):

@@ -329,14 +329,19 @@ def midi_hz(note):
 
 # ---------------------------------------------------------------- output
 
+def pcm16(sig):
+    """The signal as 16-bit little-endian samples; values are clamped so a bad recipe can never wrap around."""
+    frames = bytearray()
+    for x in sig:
+        v = int(round(max(-1.0, min(1.0, x)) * 32767))
+        frames += struct.pack("<h", v)
+    return bytes(frames)
+
+
 def write_wav(path, sig):
-    """16-bit mono; values are clamped so a bad recipe can never wrap around."""
+    """16-bit mono."""
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(SR)
-        frames = bytearray()
-        for x in sig:
-            v = int(round(max(-1.0, min(1.0, x)) * 32767))
-            frames += struct.pack("<h", v)
-        w.writeframes(bytes(frames))
+        w.writeframes(pcm16(sig))

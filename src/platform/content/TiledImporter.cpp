@@ -401,13 +401,13 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
     Json description = {{"name", name}};
     std::string collider = name == "Ground" ? "solid" : "none";
     std::string tag = name == "Ground" ? "Ground" : "";
-    Json unityLayer = nullptr;
+    Json physicsLayer = nullptr;
     Json sortingOrder = nullptr;
     Properties overrides;
     for (auto& [key, value] : ReadProperties(layer, item)) {
         if (key == "collider" && value.is_string()) collider = value.get<std::string>();
         else if (key == "tag" && value.is_string()) tag = value.get<std::string>();
-        else if (key == "layer") unityLayer = value;
+        else if (key == "layer") physicsLayer = value;
         else if (key == "sortingOrder" && value.is_number_integer()) sortingOrder = value;
         else if (key.find('.') != std::string::npos) overrides.emplace_back(key, value);
         else Report(item, "unknown property " + key + " (use collider, tag, layer, sortingOrder or Component.field)");
@@ -419,7 +419,7 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
     if (tag.empty() && collider == "oneway") tag = "Platform";
     if (!tag.empty()) description["tag"] = tag;
     // The physics layer: the property, else the layer named like the tag (Ground, Platform, Water).
-    if (!unityLayer.is_null()) description["layer"] = unityLayer;
+    if (!physicsLayer.is_null()) description["layer"] = physicsLayer;
     else if (!tag.empty() && tag != "Untagged" && Layers::NameToLayer(tag) >= 0) description["layer"] = tag;
     description["position"] = Pair(offset.x / m_tileWidth, -offset.y / m_tileHeight);
 

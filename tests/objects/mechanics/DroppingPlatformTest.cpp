@@ -55,7 +55,8 @@ TEST_P(DroppingPlatformTimingTest, RestsThenFallsAfterTheDelayAndIsBackFiveSecon
 INSTANTIATE_TEST_SUITE_P(Times, DroppingPlatformTimingTest,
                          ::testing::Values(TimingCase{0.4, true, true}, TimingCase{0.6, false, false},
                                            TimingCase{5.4, false, false}, TimingCase{5.6, true, true},
-                                           TimingCase{8.0, true, true}));
+                                           TimingCase{8.0, true, true}),
+                         test::NameCasesBy([](const TimingCase& c) { return "At" + test::NumberName(c.at) + "s"; }));
 
 TEST_F(DroppingPlatformTest, OnlyTheFeetStartADrop) {
     GameObject* body = Toucher("Player");

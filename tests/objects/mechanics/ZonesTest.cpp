@@ -72,7 +72,8 @@ TEST_P(SpringLaunchTest, TheDogIsLaunchedAlongTheSpringsUpWithAnAirJump) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, SpringLaunchTest,
                          ::testing::Values(SpringCase{0, {0, 12}}, SpringCase{90, {-12, 0}},
-                                           SpringCase{-90, {12, 0}}, SpringCase{30, {-6, 10.3923f}}));
+                                           SpringCase{-90, {12, 0}}, SpringCase{30, {-6, 10.3923f}}),
+                         test::NameCasesBy([](const SpringCase& c) { return test::NumberName(c.degrees) + "Degrees"; }));
 
 TEST_F(ZonesTest, ASpringIgnoresAnythingButThePlayer) {
     Level(GameState::Move);
@@ -180,7 +181,8 @@ TEST_P(KnockbackPlayerTest, ThePlayerIsPoppedUpWithoutHarmOnlyWhilePlaying) {
 INSTANTIATE_TEST_SUITE_P(States, KnockbackPlayerTest,
                          ::testing::Values(PlayerPushCase{GameState::Move, true}, PlayerPushCase{GameState::Hurt, false},
                                            PlayerPushCase{GameState::Loading, false},
-                                           PlayerPushCase{GameState::Win, false}, PlayerPushCase{GameState::Dead, false}));
+                                           PlayerPushCase{GameState::Win, false}, PlayerPushCase{GameState::Dead, false}),
+                         test::NameCasesBy([](const PlayerPushCase& c) { return EnumName(c.level); }));
 
 TEST_F(ZonesTest, AKnockbackIgnoresOtherTagsAndObjectsWithoutABody) {
     Level(GameState::Move);

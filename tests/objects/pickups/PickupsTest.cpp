@@ -337,6 +337,25 @@ TEST_F(PickupsTest, LifeAddsLivesWithoutARunTotal) {
     EXPECT_EQ(gc->coinsCollectedOnLevel, 0);
 }
 
+TEST_F(PickupsTest, LifeHidesItsIconShowsItsLabelAndLeavesLikeTheBoneBag) {
+    Life* life = MakeIconPickup<Life>("Life", signal);
+    life->amountToIncrease = 1;
+    life->life = Engine::Instance().CreateObject("Heart", nullptr, &life->gameObject())->ref();
+    life->Text = Engine::Instance().CreateObject("Label", nullptr, &life->gameObject())->ref();
+    life->Text->SetActive(false);
+    RunFrames(1);
+    life->OnTriggerBegin(*body);
+    EXPECT_FALSE(life->life->activeSelf());
+    EXPECT_TRUE(life->Text->activeSelf());
+    EXPECT_EQ(CountNamed("bullet sparkle"), 1);
+    const int framesPerSecond = 30;
+    RunFrames(static_cast<int>(PowerUp::k_LabelSeconds * framesPerSecond) + 5);
+    EXPECT_EQ(CountNamed("Label"), 0);
+    EXPECT_EQ(CountNamed("Life"), 1);
+    RunFrames(static_cast<int>((PowerUp::k_RemoveSeconds - PowerUp::k_LabelSeconds) * framesPerSecond));
+    EXPECT_EQ(CountNamed("Life"), 0);
+}
+
 TEST_F(PickupsTest, MagnetStartsThePlayersMagnetAndShowsTheLabelOfItsTime) {
     auto* pc = player->AddComponent<PlayerCtrl>();
     struct Case { float time; const char* label; bool removed; };

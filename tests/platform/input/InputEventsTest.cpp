@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyButtonCase{"Space", "btn_jump"}, KeyButtonCase{"W", "btn_jump"}, KeyButtonCase{"Up", "btn_jump"},
                       KeyButtonCase{"X", "btn_fire"}, KeyButtonCase{"Left Ctrl", "btn_fire"},
                       KeyButtonCase{"Right Ctrl", "btn_fire"}, KeyButtonCase{"Escape", "btn_pause"},
-                      KeyButtonCase{"Q", ""}));
+                      KeyButtonCase{"Q", ""}),
+                         test::NameCasesBy([](const KeyButtonCase& c) { return c.key; }));
 
 TEST_F(InputEventsTest, PadButtonsDriveTheSameButtons) {
     EXPECT_EQ(OnScreenButtons::ForPadButton("dpleft"), "btn_move_left");

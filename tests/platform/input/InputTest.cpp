@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Bindings, InputButtonTest,
                                            ButtonCase{"Fire", "X", nullptr}, ButtonCase{"Fire", "Left Ctrl", nullptr},
                                            ButtonCase{"Fire", "Right Ctrl", nullptr}, ButtonCase{"Fire", nullptr, "x"},
                                            ButtonCase{"Fire", nullptr, "b"}, ButtonCase{"Pause", "Escape", nullptr},
-                                           ButtonCase{"Pause", nullptr, "start"}));
+                                           ButtonCase{"Pause", nullptr, "start"}),
+                         test::NameCasesBy([](const ButtonCase& c) {
+                             return std::string(c.button) + (c.key ? std::string("Key ") + c.key : std::string("Pad ") + c.pad);
+                         }));
 
 TEST_F(InputTest, KeysCompareWithoutCaseAndKeepEdgesForOneFrame) {
     Input::SetKey("space", true);
@@ -112,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AxisCase{{}, {}, 0, 0}, AxisCase{{"Left"}, {}, 0, -1}, AxisCase{{"A"}, {}, 0, -1},
                       AxisCase{{"Right"}, {}, 0, 1}, AxisCase{{"D"}, {}, 0, 1}, AxisCase{{"Left", "Right"}, {}, 0, 0},
                       AxisCase{{}, {}, 0.4f, 0.4f}, AxisCase{{}, {}, -3.0f, -1}, AxisCase{{}, {"dpleft"}, 0.4f, -1},
-                      AxisCase{{}, {"dpright"}, 0, 1}, AxisCase{{"Left"}, {}, 0.5f, -1}));
+                      AxisCase{{}, {"dpright"}, 0, 1}, AxisCase{{"Left"}, {}, 0.5f, -1}),
+                         test::NameCasesBy([](const AxisCase& c) {
+                          std::string name;
+                          for (const char* k : c.keys) name += std::string(k) + " ";
+                          for (const char* p : c.pad) name += std::string(p) + " ";
+                          if (c.stick != 0) name += "Stick" + test::NumberName(c.stick);
+                          return name.empty() ? std::string("Nothing") : name;
+                      }));
 
 TEST_F(InputTest, SmoothedAxisEasesInOverFramesAndSnapsOnReversal) {
     Input::SetKey("Right", true);

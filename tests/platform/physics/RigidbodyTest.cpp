@@ -118,7 +118,10 @@ TEST_P(MassTest, AnImpulseChangesVelocityByImpulseOverMass) {
 
 INSTANTIATE_TEST_SUITE_P(Masses, MassTest,
                          ::testing::Values(MassCase{1, false}, MassCase{5, false}, MassCase{0.5f, true},
-                                           MassCase{80, true}));
+                                           MassCase{80, true}),
+                         test::NameCasesBy([](const MassCase& c) {
+                             return (c.circle ? "Circle" : "Box") + test::NumberName(c.mass);
+                         }));
 
 TEST_F(RigidbodyTest, SwitchingToKinematicStopsTheBodyAndBackLetsItFall) {
     Rigidbody2D* rb = BodyBox("Box", {0, 10}, {1, 1});
