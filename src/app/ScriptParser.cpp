@@ -227,6 +227,10 @@ bool ParseScriptLine(std::string_view rawLine, int lineNumber, ScriptCommand& ou
         out.kind = K::Quit;
         return noOperands();
     }
+    if (word == "suspend") {
+        out.kind = K::Suspend;
+        return noOperands();
+    }
     if (word == "screenshot") {
         out.kind = K::Screenshot;
         out.name = rest;

@@ -252,6 +252,9 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
     }
     case K::Quit: m_stopped = true; return Outcome::Ok;
     case K::Echo: m_out << c.name << std::endl; return Outcome::Ok;
+    case K::Suspend:
+        if (!m_host.ApplyInput({{"suspend", true}}, error)) return Outcome::Error;
+        return Outcome::Ok;
     }
     error = "unknown command";
     return Outcome::Error;

@@ -55,10 +55,20 @@ bool WindowLoop::PumpEvents() {
             m_closing = true;
             continue;
         }
+        // A phone's home button or a call: the system may end the app while it is away, so
+        // the game keeps its progress and holds the level (the same for a desktop window
+        // minimised or left for another one).
+        if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+            events.push_back({{"suspend", true}});
+            continue;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 AudioListener::SetPaused(true);
                 events.push_back({{"reset", true}});   // keys let go while away never come up
+                events.push_back({{"suspend", true}});
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                events.push_back({{"suspend", true}});
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 AudioListener::SetPaused(false);
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -16,11 +16,13 @@
 #include "music/MusicPlayer.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Template.h"
+#include "platform/core/AppLifecycle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 
@@ -70,6 +72,8 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("bonesCollectedOnLevel", bonesCollectedOnLevel);
     d.Field("timeLeft", timeLeft);
     d.ReadOnly("timerOn", timerOn);
+    d.ReadOnly("levelCompleteStarted", levelCompleteStarted);
+    d.ReadOnly("controlsShownBeforePause", controlsShownBeforePause);
 
     d.Call("TimeToStart", &GameCtrl::TimeToStart);
     d.Call("SetPanelsFalse", &GameCtrl::SetPanelsFalse);
@@ -107,6 +111,7 @@ void GameCtrl::Describe(Describer& d) {
     d.Call("ShowPausePanel", &GameCtrl::ShowPausePanel);
     d.Call("HidePausePanel", &GameCtrl::HidePausePanel);
     d.Call("SetPause", &GameCtrl::RunSetPause);
+    d.Call("PlayerFellOut", &GameCtrl::PlayerFellOut);
 }
 
 GameData* GameCtrl::record() {
@@ -138,6 +143,14 @@ void GameCtrl::SwitchTheme() {
     StartRoutine(music->RestartAllStems());
 }
 
+void GameCtrl::OnEnable() {
+    // A reference to this component: the listener goes with OnDisable, before the object does.
+    Ref<GameCtrl> self(this);
+    m_SuspendListener = AppLifecycle::AddSuspendListener([self] {
+        if (GameCtrl* level = self.Get()) level->OnAppSuspended();
+    });
+}
+
 void GameCtrl::OnStart() {
     FindLevelObjects();
 
@@ -149,6 +162,11 @@ void GameCtrl::OnStart() {
     if (GameData* g = record()) {
         g->health = maxHealth;
         if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
+        if (static_cast<int>(g->keyFound.size()) < GameData::k_KeySlots) {
+            Log::Warning("GameCtrl: the record's keyFound has " + std::to_string(g->keyFound.size()) +
+                         " entries; it gets the 3 of keys 0, 1 and 2");
+            g->keyFound.resize(GameData::k_KeySlots, false);
+        }
         for (int k = 0; k < GameData::k_KeySlots; ++k) SafeSet(g->keyFound, k, false, "keyFound");
         // The score belongs to one run; a killed app must not carry the last run's score in.
         g->score = 0;
@@ -167,6 +185,13 @@ void GameCtrl::OnStart() {
     if (ui.bossHealth) ui.bossHealth->gameObject().SetActive(false);
     SetPanelsFalse();
     RefreshUI();
+    CheckKeySlots();
+    SetActive(ui.panelPause, false);
+    if (!ui.panelPause) {
+        // A pause button that cannot open anything is hidden rather than dead.
+        Log::Error("Level check: the HUD has no pause panel (GameCtrl.ui.panelPause); the game cannot be paused");
+        if (ui.pauseButton) ui.pauseButton->gameObject().SetActive(false);
+    }
 
     invicibleDelay = 3;
     if (Scene* scene = Engine::Instance().ActiveScene()) thisScene = {scene->name(), scene->buildIndex()};
@@ -229,6 +254,7 @@ Routine GameCtrl::WaitToStart() {
 void GameCtrl::RunWaitToStart() { StartRoutine(WaitToStart()); }
 
 void GameCtrl::OnFrame() {
+    if (Input::GetButtonDown("Pause")) PauseFromInput();
     SetTimeScale();
     if (!m_CountdownRectTransform) return;
     Transform& t = m_CountdownRectTransform->transform();
@@ -250,6 +276,8 @@ void GameCtrl::OnFrame() {
 void GameCtrl::SetTimeScale() { Time::SetTimeScale(isPaused ? 0.0f : 1.0f); }
 
 void GameCtrl::OnDisable() {
+    AppLifecycle::RemoveSuspendListener(m_SuspendListener);
+    m_SuspendListener = 0;
     Log::Info("GameCtrl: the level scene ends; score back to 0 and the record saved");
     if (DataCtrl* store = DataCtrl::Instance()) {
         store->gameData().score = 0;

@@ -54,6 +54,7 @@ public:
 
     void Describe(Describer& d) override;
     void OnCreate() override;
+    void OnEnable() override;
     void OnStart() override;
     void OnFrame() override;
     void OnDisable() override;
@@ -71,6 +72,9 @@ public:
     void PlayerDamage(int damage) override;
     void PlayerDiedAnimation();
     void PlayerDrowned(Ref<GameObject> player) override;
+    /// The player fell into the fall-out strip: one life, then the death without the tumble;
+    /// the dog waits at its respawn point, blinking, for the whole respawn delay.
+    void PlayerFellOut();
     void ReduceLife(int lifeCost) override;
     void ResetCharacterAfterAd() override;
 
@@ -78,14 +82,27 @@ public:
     void LevelComplete();
     void SetStarsAwarded(int levelNumber, int numOfStars);
     void UnlockLevel(int levelNumber);
+    /// Records key `keyNumber` (0..2), shows it in its HUD slot and applies the key rules:
+    /// the last key on a level without a sign platform wins it (the screen 1.5 s later), key 2
+    /// before keys 0 and 1 fails it (the keys panel 1.5 s later), keys 0 and 1 raise the sign
+    /// platform.
     void UpdateKeyCount(int keyNumber);
     void BossSettings();
     void StopCameraFollow();
     void ActivateEnemySpawner();
     void DeactivateEnemySpawner();
     void ShowLever() override;
+    /// Opens the pause panel, stops the clock and saves; nothing on the complete screen, while
+    /// the panel is open, or without a panel.
     void ShowPausePanel();
+    /// Closes the pause panel and lets the clock run; the on-screen controls come back only if
+    /// they were showing when it opened.
     void HidePausePanel();
+    /// The pause panel is open.
+    bool PausePanelOpen() const;
+
+    /// Seconds from the deciding key to the complete screen or the keys panel.
+    static constexpr float k_KeyEndingDelay = 1.5f;
 
 protected:
     float m_TimeToStart = k_CountdownToStartLength;
@@ -115,6 +132,21 @@ private:
     void ShowSignPlatform();
     void ResetBoss();
     Routine SetPause();
+    /// Escape or the gamepad's Start in a level: opens the panel where the pause button could,
+    /// closes it when open.
+    void PauseFromInput();
+    /// The app goes to the background: saves, and holds a running level behind the pause panel.
+    void OnAppSuspended();
+    /// Hides the HUD key slots of keys the level does not have; checks the slots and pictures.
+    void CheckKeySlots();
+    void ShowKeySlot(int keyNumber);
+    /// Closes every open dialogue box without its effects (the death sequence).
+    void DismissDialogues();
+    /// The dog blinks at its respawn point for the respawn delay.
+    Routine BlinkAtRespawnPoint();
+    /// The death sequence; `fellOut`: the dog left the level through a pit and waits at its
+    /// respawn point instead of tumbling.
+    void StartDeath(bool fellOut);
     void FindLevelObjects();
     void SwitchTheme();
     void SendLevelStart();
@@ -130,6 +162,11 @@ private:
     SceneHandle thisScene;
     float invicibleDelay = 2;
     bool timerOn = false;
+    /// The level complete screen is on its way (LevelComplete ran); it opens once.
+    bool levelCompleteStarted = false;
+    /// The on-screen controls were showing when the pause panel opened.
+    bool controlsShownBeforePause = false;
+    int m_SuspendListener = 0;
 };
 
 } // namespace fq

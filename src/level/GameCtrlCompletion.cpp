@@ -13,8 +13,11 @@ namespace fq {
 using namespace level_detail;
 
 void GameCtrl::LevelComplete() {
-    // A second finish contact (or a key after the finish) must not end the level twice.
-    if (currentState == GameState::Win) return;
+    // A second finish contact (or a key after the finish) must not end the level twice; an
+    // ending decided earlier (the last key, the boss level's dialogue) set Win already and comes
+    // here once, by its delayed call.
+    if (levelCompleteStarted) return;
+    levelCompleteStarted = true;
     currentState = GameState::Win;
     SetActive(levelCompleteAnimation, true);
     StartRoutine(LevelCompleteScreen());

@@ -10,6 +10,7 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "level/CheckpointCtrl.h"
+#include "level/DialogueCtrl.h"
 #include "objects/AudioCtrl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,8 @@ using namespace level_detail;
 namespace {
 
 constexpr float k_BlinkSeconds = 0.3f;
+/// The dog's opacity in the dim half of a respawn blink.
+constexpr float k_RespawnBlinkAlpha = 0.35f;
 constexpr float k_DeathTilt = 45.0f;
 constexpr Vector2 k_DeathForce{100, 400};
 constexpr float k_RespawnBonusSeconds = 10.0f;
@@ -112,10 +115,28 @@ void GameCtrl::UpdateHearts() {
 
 // ---- death ---------------------------------------------------------------------------------
 
-void GameCtrl::PlayerDiedAnimation() {
+void GameCtrl::PlayerDiedAnimation() { StartDeath(false); }
+
+void GameCtrl::PlayerFellOut() {
+    // A fall during the death sequence, behind a panel or after the finish costs nothing more.
+    if (currentState == GameState::Loading || currentState == GameState::Win) return;
+    currentState = GameState::Dead;
+    ReduceLife(1);
+    StartDeath(true);
+}
+
+void GameCtrl::DismissDialogues() {
+    for (DialogueCtrl* box : Engine::Instance().FindObjectsOfType<DialogueCtrl>(true)) box->Dismiss();
+}
+
+void GameCtrl::StartDeath(bool fellOut) {
     if (currentState != GameState::Dead) return;
     invincible = false;
     currentState = GameState::Loading;
+    // A dialogue box opened in the step of the lethal hit must not hold the clock behind the
+    // death, where no jump can close it.
+    isPaused = false;
+    DismissDialogues();
 
     GameObject* who = player.Get();
     if (AudioCtrl::instance) AudioCtrl::instance->PlayerDied(who ? who->transform().position() : Vector3{0, 0, 0});
@@ -124,7 +145,18 @@ void GameCtrl::PlayerDiedAnimation() {
     StopHeldMovement();
     SetActive(ui.panelMobileUI, false);
 
-    if (who) {
+    if (who && fellOut) {
+        // Below the level there is nothing to watch: the dog waits at its respawn point, still
+        // and blinking, and the camera shows it there for the whole respawn delay.
+        if (checkpointCtrl) checkpointCtrl->LastCheckPoint();
+        who->transform().SetRotation(Quaternion{1, 0, 0, 0});
+        if (auto* body = who->GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
+        if (PlayerCtrl* ctrl = who->GetComponent<PlayerCtrl>()) {
+            if (ctrl->magnetArea) ctrl->magnetArea->SetActive(false);
+            ctrl->knockbackCount = 0;
+        }
+        StartRoutine(BlinkAtRespawnPoint());
+    } else if (who) {
         PlayerCtrl* ctrl = who->GetComponent<PlayerCtrl>();
         const bool facingLeft = ctrl && ctrl->sr && ctrl->sr->flipX;
         who->transform().SetRotation(RotationZ(facingLeft ? -k_DeathTilt : k_DeathTilt));
@@ -143,7 +175,18 @@ void GameCtrl::PlayerDiedAnimation() {
     } else {
         Log::Warning("GameCtrl: the death sequence has no player");
     }
-    if (mainCam) mainCam->follow.Reset();
+    if (mainCam) {
+        if (fellOut && who) {
+            mainCam->follow = player;
+            mainCam->SnapToTarget();
+        } else {
+            // The view holds where the dog fell; without a target the camera would glide to
+            // its own place (the start flag).
+            const Vector3 view = mainCam->position();
+            mainCam->transform().SetPosition({view.x, view.y, mainCam->transform().position().z});
+            mainCam->follow.Reset();
+        }
+    }
     SetParallaxEnabled(false);
 
     // Without a record there are no lives to run out of: the player respawns.
@@ -208,7 +251,24 @@ void GameCtrl::PlayerDrowned(Ref<GameObject>) {
 
 void GameCtrl::ReduceLife(int lifeCost) {
     // A saved record never holds negative lives.
-    if (GameData* g = record()) g->lives = std::max(0, g->lives - lifeCost);
+    GameData* g = record();
+    if (!g) return;
+    g->lives = std::max(0, g->lives - lifeCost);
+    // The HUD says so at the death, not only at the respawn (or never, behind a game-over panel).
+    if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
+}
+
+Routine GameCtrl::BlinkAtRespawnPoint() {
+    SpriteRenderer* sprite = player ? player->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
+    Ref<SpriteRenderer> sr(sprite);
+    // The whole wait: the delay before the respawn check and the one before the respawn.
+    const float wait = 2 * restartDelay;
+    for (float t = 0; t < wait; t += 2 * k_BlinkSeconds) {
+        if (sr) sr->color = Color{1, 1, 1, k_RespawnBlinkAlpha};
+        co_await Seconds(k_BlinkSeconds);
+        if (sr) sr->color = Color{1, 1, 1, 1};
+        co_await Seconds(k_BlinkSeconds);
+    }
 }
 
 // ---- game over -----------------------------------------------------------------------------

@@ -19,9 +19,7 @@ void GarbageCtrl::OnTriggerBegin(Collider2D& other) {
     const bool quiet = state == GameState::Loading || state == GameState::Win;
     if (go.CompareTag("Player")) {
         if (!level || quiet) return;
-        level->currentState = GameState::Dead;
-        level->ReduceLife(1);
-        level->PlayerDiedAnimation();
+        level->PlayerFellOut();
         return;
     }
     if (go.CompareTag("PlayerFeet") || go.CompareTag("PlayerStuck")) return;

@@ -18,6 +18,7 @@ void SceneChanger::Describe(Describer& d) {
     d.Call("LoadScene", &SceneChanger::LoadScene);
     d.Call("LoadSceneNoMusic", &SceneChanger::LoadSceneNoMusic);
     d.Call("LoadCurrentScene", &SceneChanger::LoadCurrentScene);
+    d.Call("RestartScene", &SceneChanger::RestartScene);
 }
 
 void SceneChanger::RestartLevelMusic() {
@@ -59,6 +60,11 @@ void SceneChanger::LoadCurrentScene() {
     // A scene outside the build list (a test scene) is reloaded by its name.
     if (active->buildIndex() >= 0) SceneManager::LoadScene(active->buildIndex(), LoadSceneMode::Single);
     else SceneManager::LoadScene(active->name(), LoadSceneMode::Single);
+}
+
+void SceneChanger::RestartScene() {
+    LoadCurrentScene();
+    SaveGame();
 }
 
 } // namespace fq

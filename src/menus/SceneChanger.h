@@ -1,5 +1,5 @@
 // Scene-change operations for buttons: to a named scene (with or without restarting the level
-// music), or a reload of the active scene.
+// music), or a reload of the active scene (with or without saving).
 #pragma once
 #include <string>
 
@@ -17,6 +17,9 @@ public:
     void LoadSceneNoMusic(std::string sceneName);
     /// Restarts the level music and reloads the active scene; nothing is saved.
     void LoadCurrentScene();
+    /// Restarts the level music, reloads the active scene and saves the game (the pause
+    /// panel's Restart: a restart chosen mid-level keeps what was won so far).
+    void RestartScene();
 
 private:
     void RestartLevelMusic();

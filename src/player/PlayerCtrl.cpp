@@ -245,6 +245,9 @@ void PlayerCtrl::ShowFalling() {
 }
 
 void PlayerCtrl::Jump() {
+    // The pause panel holds the game: a key or pad jump behind it neither jumps nor lets the
+    // clock run (the panel's own buttons resume).
+    if (const LevelState* now = LevelState::Current(); now && now->ui.panelPause && now->ui.panelPause->activeSelf()) return;
     // A jump closes the dialogue box last touched (the box paused the game), in any state.
     for (Ref<DialogueBox>* box : {&dbox, &bossdbox}) {
         if (!*box) continue;
@@ -345,6 +348,8 @@ void PlayerCtrl::MobileMoveStop() {
 }
 
 void PlayerCtrl::MobileFireBullets() {
+    // No bone hangs in the air while the clock stands still (a dialogue box, the pause panel).
+    if (const LevelState* level = LevelState::Current(); level && level->isPaused) return;
     if (fireNow) StartRoutine(Shoot());
 }
 

@@ -341,6 +341,63 @@ INSTANTIATE_TEST_SUITE_P(Lives, RestartAfterRewardTest,
                          ::testing::Values(AdCase{0, 3}, AdCase{2, 3}, AdCase{5, 5}),
                          test::NameCasesBy([](const AdCase& c) { return std::to_string(c.livesBefore) + "LivesBefore"; }));
 
+TEST_F(DamageTest, TheHudsLivesNumberChangesAtTheDeath) {
+    Data().lives = 3;
+    lives->text = "3";
+    Hit(3);
+    EXPECT_EQ(Data().lives, 2);
+    EXPECT_EQ(lives->text, "2");   // not only at the respawn, 3 s later
+    for (int n = 0; n < 400 && gc->currentState != GameState::Move; ++n) RunFrames(1);
+    // The last life, into a pit: the game-over panel opens over a HUD that says 0.
+    Data().lives = 1;
+    Engine::Instance().CreateObject("GarbageCtrl")->AddComponent<GarbageCtrl>()->OnTriggerBegin(*playerBox);
+    EXPECT_EQ(lives->text, "0");
+}
+
+TEST_F(DamageTest, AFallIntoAPitShowsTheDogBlinkingAtItsFlagForTheWholeWait) {
+    GameObject* flag = Flag("Checkpoint 1", {30.5f, 4.5f, 0});
+    flag->GetComponent<Checkpoint>()->OnTriggerBegin(*playerBox);
+    Data().lives = 3;
+    player->transform().SetPosition({45.8f, -1.5f, 0});   // down in a pit
+    Engine::Instance().CreateObject("GarbageCtrl")->AddComponent<GarbageCtrl>()->OnTriggerBegin(*playerBox);
+    EXPECT_EQ(Data().lives, 2);
+    EXPECT_EQ(gc->currentState, GameState::Loading);
+
+    // At once at the flag, upright and solid, with the camera on it.
+    EXPECT_NEAR(player->transform().position().x, 30.5f, 0.01f);
+    EXPECT_NEAR(AngleZ(player->transform().rotation()), 0.0f, 0.01f);
+    EXPECT_TRUE(playerBox->enabled());
+    EXPECT_EQ(gameCam->follow.Get(), player);
+    RunFrames(1);
+    EXPECT_NEAR(gameCam->position().x, 30.5f, 0.01f);
+
+    bool dim = false, shown = false;
+    const int wait = Frames(3.0f);
+    for (int n = 0; n < wait - 2; ++n) {
+        RunFrames(1);
+        EXPECT_NEAR(player->transform().position().x, 30.5f, 0.05f) << "frame " << n;
+        EXPECT_EQ(gameCam->follow.Get(), player) << "frame " << n;
+        (sprite->color.a < 1 ? dim : shown) = true;
+    }
+    EXPECT_TRUE(dim && shown) << "the dog blinks while it waits";
+    for (int n = 0; n < 200 && gc->currentState != GameState::Move; ++n) RunFrames(1);
+    EXPECT_EQ(gc->currentState, GameState::Move);
+    EXPECT_EQ(sprite->color, (Color{1, 1, 1, 1}));
+    EXPECT_NEAR(player->transform().position().x, 30.5f, 0.05f);
+}
+
+TEST_F(DamageTest, AfterAnEnemysHitTheViewHoldsWhereTheDogFell) {
+    player->transform().SetPosition({40, 0.5f, 0});
+    RunFrames(30);
+    const float x = gameCam->position().x;
+    ASSERT_GT(x, 30);
+    Data().lives = 3;
+    Hit(3);
+    EXPECT_FALSE(gameCam->follow);
+    RunFrames(Frames(2.5f));
+    EXPECT_NEAR(gameCam->position().x, x, 0.01f) << "the camera must not glide back to the start";
+}
+
 TEST_F(DamageTest, CheckpointsRegisterOnceAndTheNewestReachedIsTheRespawn) {
     GameObject* a = Flag("A", {20, 4, 0});
     GameObject* b = Flag("B", {40, 4, 0});

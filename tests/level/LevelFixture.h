@@ -1,5 +1,6 @@
 // A level scene built in code for the level controller's tests: the save store in a temporary
-// folder, the HUD widgets, cameras, bounds, the start flag, the respawn registry and a player.
+// folder, the HUD widgets (with an empty pause panel), cameras, bounds, the start flag, the
+// respawn registry and a player.
 #pragma once
 #include <string>
 
@@ -80,6 +81,8 @@ protected:
         countdown = e.CreateObject("Countdown", nullptr, hud)->AddComponent<Text>();
         controls = e.CreateObject("MobileControls", nullptr, hud);
         pause = e.CreateObject("btn_pause", nullptr, hud)->AddComponent<Button>();
+        pausePanel = e.CreateObject("PausePanel", nullptr, hud);
+        pausePanel->SetActive(false);
 
         GameObject* go = e.CreateUnplacedObject("GameCtrl", nullptr, nullptr);
         gc = go->AddComponent<GameCtrl>();
@@ -88,6 +91,7 @@ protected:
         gc->ui.txtBones = bones;
         gc->ui.panelMobileUI = controls->ref();
         gc->ui.pauseButton = pause;
+        gc->ui.panelPause = pausePanel->ref();
         gc->maxTime = 600;
         gc->gameTheme = theme;
         e.Place(*go);
@@ -116,6 +120,7 @@ protected:
     Text* bones = nullptr;
     Text* countdown = nullptr;
     Button* pause = nullptr;
+    GameObject* pausePanel = nullptr;
     GameCtrl* gc = nullptr;
 };
 

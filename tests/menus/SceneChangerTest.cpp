@@ -1,5 +1,5 @@
-// Scene changes from buttons: which of them restart the level music and which save, the reload
-// of the active scene, the missing music player, and the quit button.
+// Scene changes from buttons: which of them restart the level music and which save, the reloads
+// of the active scene (the pause panel's Restart saves), the missing music player, and the quit button.
 #include <gtest/gtest.h>
 
 #include "level/GameCtrl.h"
@@ -46,7 +46,7 @@ protected:
 TEST_F(SceneChangerTest, EachChangeRestartsTheMusicAndSavesAsItShould) {
     const struct {
         const char* name;
-        int operation;   // 0 LoadScene, 1 LoadSceneNoMusic, 2 LoadCurrentScene
+        int operation;   // 0 LoadScene, 1 LoadSceneNoMusic, 2 LoadCurrentScene, 3 RestartScene
         const char* target;
         const char* activeAfter;
         bool musicRestarted;
@@ -55,6 +55,7 @@ TEST_F(SceneChangerTest, EachChangeRestartsTheMusicAndSavesAsItShould) {
         {"LoadScene", 0, "2", "2", true, true},
         {"LoadSceneNoMusic", 1, "World_1", "World_1", false, true},
         {"LoadCurrentScene", 2, "", "1", true, false},
+        {"RestartScene", 3, "", "1", true, true},
     };
     MusicPlayer* player = test::MakeMusicPlayer();
     player->SetStem(0, test::Clip("music:menu/drums"));
@@ -75,7 +76,8 @@ TEST_F(SceneChangerTest, EachChangeRestartsTheMusicAndSavesAsItShould) {
         Data().coins = 77;
         if (c.operation == 0) changer->LoadScene(c.target);
         else if (c.operation == 1) changer->LoadSceneNoMusic(c.target);
-        else changer->LoadCurrentScene();
+        else if (c.operation == 2) changer->LoadCurrentScene();
+        else changer->RestartScene();
         test::RunFrames(1);
         EXPECT_EQ(ActiveSceneName(), c.activeAfter);
         EXPECT_FALSE(old);   // the scene was replaced (a reload too)

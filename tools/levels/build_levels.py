@@ -13,7 +13,7 @@
 #   ground A[-B] N                       columns A..B filled from row 0 up to row N-1 (the dog walks in row N)
 #   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads)
 #   object TEMPLATE X[-Y] R ["TEXT"]     a template copy centred in cell (X, R), one per column X..Y; TEXT names it
-#                                        (a sign's words)
+#                                        (a sign's words, which its dialogue box shows)
 #   enemy TEMPLATE X R bounds A/B speed S  a patrolling enemy standing in cell (X, R) (its origin at its feet),
 #                                        walking between markers at columns A and B, starting at speed S
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
@@ -198,9 +198,11 @@ class Level:
         placed = []
         for template, x, r, text in self.objects:
             name = template if template == "Start-Flag" else (text if text else template)
+            props = ()
             if template == "Sign" and text:
                 name = "Sign: " + text
-            add(template, name, *px(x, r))
+                props = (prop("DialogueCtrl.dialogueText", text),)   # the words its dialogue box shows
+            add(template, name, *px(x, r), props)
             placed.append(template)
 
         # Enemies stand on the surface (their origin is at the feet) and patrol between two

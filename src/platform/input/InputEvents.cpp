@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/AppLifecycle.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -185,6 +186,10 @@ bool InputEvents::Apply(const Json& e, std::string& error) {
     if (e.contains("reset")) {
         OnScreenButtons::ReleaseAll();
         Input::Reset();
+        return true;
+    }
+    if (e.contains("suspend")) {
+        AppLifecycle::NotifySuspended();
         return true;
     }
     error = "unknown input event " + e.dump();

@@ -13,6 +13,7 @@
 //   {"touches": [[0, 640, 100, "began"], ...]}     the current touches (finger, x, y, phase)
 //   {"mouse": [640, 100, true]}                    the mouse position and left button
 //   {"reset": true}                                lets go of everything (focus lost)
+//   {"suspend": true}                              the app goes to the background (AppLifecycle)
 //
 // Keys and pad buttons also press the on-screen buttons they drive (see OnScreenButtons).
 #pragma once

@@ -1,0 +1,31 @@
+// Shows one of the record's audio switches (music or sound effects) on its pause-panel button:
+// the icon at full colour and "On" while the switch is on, faded and "Off" while it is off.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Widgets.h"
+
+namespace fq {
+
+class AudioSwitchButton : public Component {
+public:
+    enum class Switch : std::int32_t { Music = 0, Sound = 1 };
+
+    Switch which = Switch::Music;
+    Ref<Image> icon;
+    Ref<Text> label;
+
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+    /// Follows the switch while the panel is open (the button flips it).
+    void OnFrame() override;
+
+private:
+    void Show();
+};
+
+} // namespace fq
+
+FQ_ENUM_NAMES(fq::AudioSwitchButton::Switch, "Music", "Sound");
