@@ -17,6 +17,7 @@ void AudioSwitchButton::Describe(Describer& d) {
     d.Field("which", which);
     d.Field("icon", icon);
     d.Field("label", label);
+    d.Field("caption", caption);
 }
 
 void AudioSwitchButton::OnEnable() { Show(); }
@@ -29,7 +30,8 @@ void AudioSwitchButton::Show() {
     const bool on = which == Switch::Music ? g.playMusic : g.playSound;
     if (icon) icon->color.a = on ? 1.0f : k_OffAlpha;
     if (label) {
-        const char* text = on ? "On" : "Off";
+        const std::string state = on ? "on" : "off";
+        const std::string text = caption.empty() ? (on ? "On" : "Off") : caption + " " + state;
         if (label->text != text) label->text = text;
     }
 }

@@ -1,7 +1,9 @@
 // Shows one of the record's audio switches (music or sound effects) on its pause-panel button:
-// the icon at full colour and "On" while the switch is on, faded and "Off" while it is off.
+// the icon at full colour and "Music on" while the switch is on, faded and "Music off" while it
+// is off.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -16,6 +18,8 @@ public:
     Switch which = Switch::Music;
     Ref<Image> icon;
     Ref<Text> label;
+    /// The label's first word ("Music"); the state follows it.
+    std::string caption;
 
     void Describe(Describer& d) override;
     void OnEnable() override;
