@@ -64,7 +64,6 @@ std::string_view OnScreenButtons::ForKey(std::string_view key) {
     if (k == "right" || k == "d") return "btn_move_right";
     if (k == "space" || k == "w" || k == "up") return "btn_jump";
     if (k == "x" || k == "left ctrl" || k == "right ctrl") return "btn_fire";
-    if (k == "escape") return "btn_pause";
     return {};
 }
 
@@ -74,7 +73,6 @@ std::string_view OnScreenButtons::ForPadButton(std::string_view button) {
     if (b == "dpright") return "btn_move_right";
     if (b == "a") return "btn_jump";
     if (b == "x" || b == "b") return "btn_fire";
-    if (b == "start") return "btn_pause";
     return {};
 }
 

@@ -9,9 +9,11 @@ namespace fq {
 class OnScreenButtons {
 public:
     /// The on-screen button object a key drives: arrows and A/D → "btn_move_left"/"btn_move_right",
-    /// Space/W/Up → "btn_jump", X/Ctrl → "btn_fire", Escape → "btn_pause"; empty for other keys.
+    /// Space/W/Up → "btn_jump", X/Ctrl → "btn_fire"; empty for other keys. Escape drives no
+    /// button: it is the input button "Pause", which the game reads to open and close its pause
+    /// panel (a button press would open it again on the key's release).
     static std::string_view ForKey(std::string_view key);
-    /// The same for gamepad buttons: d-pad left/right, A → jump, X or B → fire, Start → pause.
+    /// The same for gamepad buttons: d-pad left/right, A → jump, X or B → fire (Start is "Pause").
     static std::string_view ForPadButton(std::string_view button);
 
     /// A key went down or up: presses the button object it drives (when one exists and is

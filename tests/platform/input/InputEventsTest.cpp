@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyButtonCase{"Right", "btn_move_right"}, KeyButtonCase{"d", "btn_move_right"},
                       KeyButtonCase{"Space", "btn_jump"}, KeyButtonCase{"W", "btn_jump"}, KeyButtonCase{"Up", "btn_jump"},
                       KeyButtonCase{"X", "btn_fire"}, KeyButtonCase{"Left Ctrl", "btn_fire"},
-                      KeyButtonCase{"Right Ctrl", "btn_fire"}, KeyButtonCase{"Escape", "btn_pause"},
+                      KeyButtonCase{"Right Ctrl", "btn_fire"}, KeyButtonCase{"Escape", ""},
                       KeyButtonCase{"Q", ""}),
                          test::NameCasesBy([](const KeyButtonCase& c) { return c.key; }));
 
@@ -111,7 +111,7 @@ TEST_F(InputEventsTest, PadButtonsDriveTheSameButtons) {
     EXPECT_EQ(OnScreenButtons::ForPadButton("a"), "btn_jump");
     EXPECT_EQ(OnScreenButtons::ForPadButton("x"), "btn_fire");
     EXPECT_EQ(OnScreenButtons::ForPadButton("b"), "btn_fire");
-    EXPECT_EQ(OnScreenButtons::ForPadButton("start"), "btn_pause");
+    EXPECT_EQ(OnScreenButtons::ForPadButton("start"), "");   // the input button "Pause", read by the game
     EXPECT_EQ(OnScreenButtons::ForPadButton("y"), "");
 }
 
