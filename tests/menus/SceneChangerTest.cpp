@@ -61,7 +61,9 @@ TEST_F(SceneChangerTest, EachChangeRestartsTheMusicAndSavesAsItShould) {
     player->SetStem(0, test::Clip("music:menu/drums"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!Engine::Instance().FindScene("1")) {
+        // A reload (the cases before) left a new scene "1" in place of the one `level` named.
+        level = Engine::Instance().FindScene("1");
+        if (!level) {
             level = &Engine::Instance().CreateScene("1", 2);
             Engine::Instance().SetActiveScene(*level);
         }
