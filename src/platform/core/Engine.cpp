@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/BackgroundWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoopQueue.h"
 #include "platform/core/MoveWatch.h"
@@ -55,6 +56,8 @@ Engine& Engine::Instance() {
 Engine::Engine() = default;
 
 void Engine::Reset() {
+    // Quitting (and every fresh start of the engine) first finishes the pending file writes.
+    BackgroundWriter::WaitForAll();
     // Unload newest first, so the persistent scene (which others may reference) goes last.
     while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
     for (auto& r : m_routines)
@@ -710,6 +713,7 @@ void Engine::Step(float unscaledSeconds) {
     }
     CompactHookLists();
     m_inFrame = false;
+    BackgroundWriter::DeliverAllNotes(); // what the file writers reported, into the log
     for (std::size_t i = 0; i < m_endOfFrameCallbacks.size(); ++i) m_endOfFrameCallbacks[i]();
 }
 

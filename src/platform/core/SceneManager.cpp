@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/core/BackgroundWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -75,6 +76,9 @@ void UnloadOthers(const Scene* keep) {
 
 void Activate(Scene& scene, SceneBuilder& builder, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) UnloadOthers(&scene);
+    // A scene change finishes the pending file writes (the ending scene's save among them) before
+    // the new scene's objects start.
+    BackgroundWriter::WaitForAll();
     for (GameObject* root : builder.BuiltRoots())
         if (!root->IsDestroyRequested()) Engine::Instance().Place(*root);
     builder.AfterPlace();

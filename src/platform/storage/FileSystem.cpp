@@ -1,10 +1,13 @@
 #include "platform/storage/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -13,7 +16,7 @@
 namespace fq {
 namespace {
 
-// ---- fault injector state (single-threaded, like the rest of the game's file access) ----
+// ---- fault injector state (the save writer's thread and the main loop both do file steps) ----
 struct InjectorState {
     std::size_t steps = 0;
     std::size_t stepsOfKind[6] = {};
@@ -23,9 +26,16 @@ struct InjectorState {
     FileStep failAtKind = FileStep::Open;
     std::size_t failAtKindNumber = 0;  // absolute per-kind number that fails; 0: none
     bool failEvery[6] = {};
+    std::chrono::microseconds delayEvery[6] = {};
     std::string pathFilter;
 };
 
+std::mutex& InjectorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+/// The state; hold InjectorMutex() while using it.
 InjectorState& Injector() {
     static InjectorState state;
     return state;
@@ -106,7 +116,7 @@ bool CloseChecked(int fd) {
 
 /// A fresh, unused temporary name beside `path`, opened exclusively.
 int CreateTempBeside(const std::string& path, std::string& tempPath) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0}; // the save writer's thread writes files too
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         int fd = OpenForWrite(tempPath, O_CREAT | O_EXCL);
@@ -152,44 +162,76 @@ const char* ToString(FileStep step) {
 // ---- FileFaultInjector ----
 
 void FileFaultInjector::FailNth(std::size_t n) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
     auto& s = Injector();
     s.failAt = n == 0 ? 0 : s.steps + n;
 }
 
 void FileFaultInjector::FailNth(FileStep kind, std::size_t n) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
     auto& s = Injector();
     s.failAtKindSet = n != 0;
     s.failAtKind = kind;
     s.failAtKindNumber = s.stepsOfKind[Index(kind)] + n;
 }
 
-void FileFaultInjector::FailEvery(FileStep kind) { Injector().failEvery[Index(kind)] = true; }
+void FileFaultInjector::FailEvery(FileStep kind) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    Injector().failEvery[Index(kind)] = true;
+}
 
-void FileFaultInjector::SetPathFilter(std::string text) { Injector().pathFilter = std::move(text); }
+void FileFaultInjector::DelayEvery(FileStep kind, std::chrono::microseconds delay) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    Injector().delayEvery[Index(kind)] = delay;
+}
 
-void FileFaultInjector::Reset() { Injector() = InjectorState{}; }
+void FileFaultInjector::SetPathFilter(std::string text) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    Injector().pathFilter = std::move(text);
+}
 
-std::size_t FileFaultInjector::StepCount() { return Injector().steps; }
+void FileFaultInjector::Reset() {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    Injector() = InjectorState{};
+}
 
-std::size_t FileFaultInjector::StepCount(FileStep kind) { return Injector().stepsOfKind[Index(kind)]; }
+std::size_t FileFaultInjector::StepCount() {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    return Injector().steps;
+}
 
-std::size_t FileFaultInjector::FaultsInjected() { return Injector().faults; }
+std::size_t FileFaultInjector::StepCount(FileStep kind) {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    return Injector().stepsOfKind[Index(kind)];
+}
+
+std::size_t FileFaultInjector::FaultsInjected() {
+    std::lock_guard<std::mutex> lock(InjectorMutex());
+    return Injector().faults;
+}
 
 bool FileFaultInjector::ShouldFail(FileStep step, std::string_view path) {
-    auto& s = Injector();
-    if (!s.pathFilter.empty() && path.find(s.pathFilter) == std::string_view::npos) return false;
-    ++s.steps;
-    std::size_t kindCount = ++s.stepsOfKind[Index(step)];
-    bool fail = s.failEvery[Index(step)];
-    if (s.failAt != 0 && s.steps == s.failAt) {
-        fail = true;
-        s.failAt = 0;
+    std::chrono::microseconds delay{0};
+    bool fail = false;
+    {
+        std::lock_guard<std::mutex> lock(InjectorMutex());
+        auto& s = Injector();
+        if (!s.pathFilter.empty() && path.find(s.pathFilter) == std::string_view::npos) return false;
+        ++s.steps;
+        std::size_t kindCount = ++s.stepsOfKind[Index(step)];
+        fail = s.failEvery[Index(step)];
+        if (s.failAt != 0 && s.steps == s.failAt) {
+            fail = true;
+            s.failAt = 0;
+        }
+        if (s.failAtKindSet && s.failAtKind == step && kindCount == s.failAtKindNumber) {
+            fail = true;
+            s.failAtKindSet = false;
+        }
+        if (fail) ++s.faults;
+        delay = s.delayEvery[Index(step)];
     }
-    if (s.failAtKindSet && s.failAtKind == step && kindCount == s.failAtKindNumber) {
-        fail = true;
-        s.failAtKindSet = false;
-    }
-    if (fail) ++s.faults;
+    if (delay.count() > 0) std::this_thread::sleep_for(delay); // without the lock: other threads go on
     return fail;
 }
 

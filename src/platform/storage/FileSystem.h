@@ -1,7 +1,8 @@
 // Every file access of the game goes through here: whole-file reads, crash-safe writes, copies,
 // renames and folder creation, each returning an error text instead of throwing.
-// A test-only fault injector can make any single file step fail.
+// A test-only fault injector can make any single file step fail, or every step of a kind slow.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,7 +36,9 @@ enum class FileStep {
 const char* ToString(FileStep step);
 
 /// Test-only hook: off by default. Every file step of FileSystem is counted; a step chosen by a
-/// test fails as the OS would (EIO), so that each step of a protocol can be made to fail in turn.
+/// test fails as the OS would (EIO), so that each step of a protocol can be made to fail in turn,
+/// and steps of a kind can be slowed (a slow or busy disk in a benchmark). Safe to use while a
+/// writer thread does file steps: the counters are shared by every thread.
 class FileFaultInjector {
 public:
     /// The n-th step (1-based) from now, of any kind, fails once.
@@ -44,7 +47,10 @@ public:
     static void FailNth(FileStep kind, std::size_t n);
     /// Every step of `kind` fails until Reset (a read-only folder: Open; a full disk: Write).
     static void FailEvery(FileStep kind);
-    /// Only steps on paths containing `text` are counted and failed (empty: every path).
+    /// Every step of `kind` takes `delay` longer, on the thread that does it, until Reset (a disk
+    /// whose syncs take 50 ms: DelayEvery(FileStep::Flush, 50ms)).
+    static void DelayEvery(FileStep kind, std::chrono::microseconds delay);
+    /// Only steps on paths containing `text` are counted, failed and delayed (empty: every path).
     static void SetPathFilter(std::string text);
     /// Back to off, counters cleared, no filter.
     static void Reset();
@@ -54,7 +60,8 @@ public:
     /// Faults injected since the last Reset.
     static std::size_t FaultsInjected();
 
-    /// Called by FileSystem before each step: true when this step must fail.
+    /// Called by FileSystem before each step: waits out the step's delay, then true when this
+    /// step must fail.
     static bool ShouldFail(FileStep step, std::string_view path);
 };
 
