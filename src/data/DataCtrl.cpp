@@ -15,7 +15,8 @@ namespace {
 Ref<DataCtrl> s_Instance;
 }
 
-DataCtrl::DataCtrl() : m_store(std::make_unique<SaveStore>()) {}
+// The game's saves go through the store's writer thread: a collected coin never waits for a disk.
+DataCtrl::DataCtrl() : m_store(std::make_unique<SaveStore>()) { m_store->WriteInBackground(); }
 DataCtrl::~DataCtrl() = default;
 
 DataCtrl* DataCtrl::Instance() { return s_Instance.Get(); }

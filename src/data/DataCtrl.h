@@ -30,7 +30,8 @@ public:
 
     void NewSave();
     void Read();
-    /// Writes the record and its digest; false (one log line) when the write failed.
+    /// Hands the record to the store's writer thread (see SaveStore); false (one log line) only
+    /// when it could not be turned into bytes. A failed write is logged by the writer.
     bool Save();
     bool IsUnlocked(int levelNumber);
     int GetStars(int levelNumber);

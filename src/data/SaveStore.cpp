@@ -38,6 +38,15 @@ void FillUpTo(std::vector<T>& list, std::size_t size, T value) {
     if (list.size() < size) list.resize(size, value);
 }
 
+void LogNow(const WriteNotes& notes) {
+    for (const WriteNote& note : notes) Log::Write(note.level, note.text);
+}
+
+bool Oversized(const std::string& path) {
+    auto size = FileSystem::FileSize(path);
+    return size && *size > SaveStore::k_MaxSaveFileBytes;
+}
+
 } // namespace
 
 const char* ToString(ReadOutcome outcome) {
@@ -56,6 +65,7 @@ SaveStore::SaveStore() : SaveStore(KeyValueStore::Shared(), AppPaths::DataFolder
 
 void SaveStore::FollowDataFolder() {
     if (!m_FollowsAppPaths || m_FolderGeneration == AppPaths::DataFolderGeneration()) return;
+    WaitForWrites(); // a pending write finishes in the folder it was made for
     m_FolderGeneration = AppPaths::DataFolderGeneration();
     KeyValueStore::Shared(); // re-binds the shared store (m_Prefs) to the new folder
     m_Folder = AppPaths::DataFolder();
@@ -66,6 +76,19 @@ void SaveStore::FollowDataFolder() {
 
 SaveStore::SaveStore(KeyValueStore& prefs, std::string dataFolder, DeviceKind deviceKind)
     : gameData(std::make_unique<GameData>()), device(deviceKind), m_Prefs(prefs), m_Folder(std::move(dataFolder)) {}
+
+SaveStore::~SaveStore() { m_Writer.reset(); }
+
+void SaveStore::WriteInBackground(BackgroundWriter::Mode mode) {
+    WaitForWrites();
+    m_Writer = std::make_unique<BackgroundWriter>(mode);
+}
+
+void SaveStore::WaitForWrites() {
+    if (m_Writer) m_Writer->Wait();
+}
+
+SaveStore::SaveTarget SaveStore::Target() const { return {GetFilePath(file), TempFilePath(), key}; }
 
 GameData& SaveStore::Data() {
     if (!gameData) gameData = std::make_unique<GameData>();
@@ -154,7 +177,10 @@ bool SaveStore::NewSave() {
 
 void SaveStore::Create() {
     FollowDataFolder();
-    RecoverInterruptedSave(); // a failure is retried and logged by Read()
+    WaitForWrites();
+    WriteNotes notes;
+    RecoverInterruptedSave(Target(), notes); // a failure is retried and logged by Read()
+    LogNow(notes);
     if (FileSystem::Exists(GetFilePath(file)) || m_TmpHoldsCommitted) {
         Read();
     } else {
@@ -183,16 +209,16 @@ bool SaveStore::VerifyHash(std::string_view json) const {
 
 // ---- reading ----
 
-FileResult SaveStore::RecoverInterruptedSave() {
+FileResult SaveStore::RecoverInterruptedSave(const SaveTarget& target, WriteNotes& notes) {
     m_Recovered = true;
     m_TmpHoldsCommitted = false;
-    const std::string tmp = TempFilePath();
+    const std::string& tmp = target.tmp;
     if (!FileSystem::Exists(tmp)) return FileResult::Success();
-    const std::string path = GetFilePath(file);
+    const std::string& path = target.path;
     const std::string stored = m_Prefs.GetString(k_HashKey, k_NoHashMarker);
     auto matches = [&](const std::string& candidate) {
         auto text = FileSystem::ReadWholeFile(candidate, nullptr, k_MaxSaveFileBytes);
-        return text && SecureEncryption::Hash(SecureEncryption::EncptyDecrypt(*text, key)) == stored;
+        return text && SecureEncryption::Hash(SecureEncryption::EncptyDecrypt(*text, target.key)) == stored;
     };
     // Without a stored digest the temporary file cannot be told apart from a torn one; game.dat
     // is accepted anyway then, so the temporary file is dropped.
@@ -202,21 +228,24 @@ FileResult SaveStore::RecoverInterruptedSave() {
             m_TmpHoldsCommitted = true;
             return FileResult::Failure("cannot finish an interrupted save (" + moved.error + ")");
         }
-        Log::Info("Finished an interrupted save: '" + tmp + "' is now '" + path + "'");
+        notes.push_back({LogLevel::Info, "Finished an interrupted save: '" + tmp + "' is now '" + path + "'"});
         return FileResult::Success();
     }
     // A torn or stale temporary file (after an exchange it holds the previous record).
     FileResult removed = FileSystem::Remove(tmp);
-    if (!removed) Log::Warning("Cannot remove the stale temporary save file: " + removed.error);
+    if (!removed) notes.push_back({LogLevel::Warning, "Cannot remove the stale temporary save file: " + removed.error});
     return FileResult::Success();
 }
 
 ReadOutcome SaveStore::Read() {
     FollowDataFolder();
+    WaitForWrites(); // a save just made is read back
     gameData = std::make_unique<GameData>();
     m_RejectedPending = false;
-    if (FileResult recovered = RecoverInterruptedSave(); !recovered)
-        Log::Error("Reading the save from its temporary file: " + recovered.error);
+    WriteNotes notes;
+    FileResult recovered = RecoverInterruptedSave(Target(), notes);
+    LogNow(notes);
+    if (!recovered) Log::Error("Reading the save from its temporary file: " + recovered.error);
     const std::string path = GetFilePath(file);
     const std::string source = m_TmpHoldsCommitted ? TempFilePath() : path;
 
@@ -229,7 +258,7 @@ ReadOutcome SaveStore::Read() {
         return ReadOutcome::Missing;
     }
     auto size = FileSystem::FileSize(source);
-    if (size && *size > k_MaxSaveFileBytes) {
+    if (size && *size > k_MaxSaveFileBytes) { // never read: it is moved aside unopened
         Log::Error("Save file '" + source + "' is too large (" + std::to_string(*size) + " bytes); rejected");
         return Reject(source);
     }
@@ -252,14 +281,25 @@ ReadOutcome SaveStore::Read() {
     return ReadOutcome::Loaded;
 }
 
-FileResult SaveStore::KeepRejectedAside() {
+FileResult SaveStore::KeepRejectedAside(const SaveTarget& target) {
     if (!FileSystem::Exists(m_RejectedSource)) { // gone meanwhile: nothing left to lose
         m_RejectedPending = false;
         return FileResult::Success();
     }
-    const std::string base = GetFilePath(file) + ".rejected";
+    const std::string base = target.path + ".rejected";
+    if (Oversized(m_RejectedSource)) {
+        // Too large to read or copy (the disk may not even hold a second copy): moved aside whole
+        // by a rename, which moves no bytes. The save's name is free for a new record then.
+        const std::string aside = FileSystem::UnusedName(base);
+        FileResult moved = FileSystem::RenameNoReplace(m_RejectedSource, aside);
+        if (!moved) return moved;
+        if (m_RejectedSource == target.tmp) m_TmpHoldsCommitted = false;
+        m_KeptPath = aside;
+        m_RejectedPending = false;
+        return FileResult::Success();
+    }
     std::string error;
-    auto content = FileSystem::ReadWholeFile(m_RejectedSource, &error);
+    auto content = FileSystem::ReadWholeFile(m_RejectedSource, &error, k_MaxSaveFileBytes);
     if (!content) return FileResult::Failure(error);
     // The newest kept copy is the last existing name of base, base.1, base.2, ...
     std::string newest;
@@ -279,19 +319,24 @@ FileResult SaveStore::KeepRejectedAside() {
             return FileResult::Success();
         }
     }
-    const std::string target = FileSystem::UnusedName(base);
-    FileResult copied = FileSystem::Copy(m_RejectedSource, target, CopyMode::NoReplace);
+    const std::string aside = FileSystem::UnusedName(base);
+    FileResult copied = FileSystem::Copy(m_RejectedSource, aside, CopyMode::NoReplace);
     if (!copied) return copied;
-    m_KeptPath = target;
+    m_KeptPath = aside;
     m_RejectedPending = false;
     return FileResult::Success();
+}
+
+const std::string& SaveStore::LastKeptRejectedPath() {
+    WaitForWrites();
+    return m_KeptPath;
 }
 
 ReadOutcome SaveStore::Reject(const std::string& source) {
     gameData = std::make_unique<GameData>();
     m_RejectedPending = true;
     m_RejectedSource = source;
-    FileResult kept = KeepRejectedAside();
+    FileResult kept = KeepRejectedAside(Target());
     if (kept) {
         Log::Warning("Kept the rejected save file as '" + m_KeptPath + "'; starting with a new record");
         isFirstBoot = true;
@@ -308,55 +353,64 @@ ReadOutcome SaveStore::Reject(const std::string& source) {
 
 bool SaveStore::Save() {
     FollowDataFolder();
-    GameData& d = Data();
-    const std::string path = GetFilePath(file);
-    const std::string tmp = TempFilePath();
-    if (!m_Recovered || m_TmpHoldsCommitted) {
-        // game.dat.tmp may hold the accepted record: put it in place before reusing the name.
-        if (FileResult recovered = RecoverInterruptedSave(); !recovered) {
-            Log::Error("Save failed: " + recovered.error);
-            return false;
-        }
-    }
-
-    if (m_RejectedPending) {
-        FileResult kept = KeepRejectedAside();
-        if (!kept) {
-            Log::Error("Save failed: the rejected save file could not be kept aside (" + kept.error +
-                       "), so it is not overwritten");
-            return false;
-        }
-        Log::Warning("Kept the rejected save file as '" + m_KeptPath + "'");
-    }
-    const std::string json = d.ToJson();
-    const std::string digest = SecureEncryption::Hash(json);
-    if (digest.empty()) {
+    PreparedSave save;
+    save.target = Target();
+    const std::string json = Data().ToJson();
+    save.digest = SecureEncryption::Hash(json);
+    if (save.digest.empty()) {
         Log::Error("Save failed: no digest");
         return false;
     }
-    const std::string scrambled = SecureEncryption::EncptyDecrypt(json, key);
+    save.bytes = SecureEncryption::EncptyDecrypt(json, key);
+    if (m_Writer) {
+        m_Writer->Submit([this, save = std::move(save)] {
+            WriteNotes notes;
+            WritePrepared(save, notes);
+            return notes;
+        });
+        return true;
+    }
+    WriteNotes notes;
+    const bool written = WritePrepared(save, notes);
+    LogNow(notes);
+    return written;
+}
+
+bool SaveStore::WritePrepared(const PreparedSave& save, WriteNotes& notes) {
+    auto fail = [&](std::string text) {
+        notes.push_back({LogLevel::Error, "Save failed: " + std::move(text)});
+        return false;
+    };
+    const std::string& path = save.target.path;
+    const std::string& tmp = save.target.tmp;
+    if (!m_Recovered || m_TmpHoldsCommitted) {
+        // game.dat.tmp may hold the accepted record: put it in place before reusing the name.
+        if (FileResult recovered = RecoverInterruptedSave(save.target, notes); !recovered) return fail(recovered.error);
+    }
+    if (m_RejectedPending) {
+        FileResult kept = KeepRejectedAside(save.target);
+        if (!kept)
+            return fail("the rejected save file could not be kept aside (" + kept.error + "), so it is not overwritten");
+        notes.push_back({LogLevel::Warning, "Kept the rejected save file as '" + m_KeptPath + "'"});
+    }
 
     // 1. The new content, durable, under the temporary name (game.dat still matches "HASH").
-    FileResult written = FileSystem::OverwriteFileDurable(tmp, scrambled);
+    FileResult written = FileSystem::OverwriteFileDurable(tmp, save.bytes);
     if (!written) {
         FileSystem::Remove(tmp);
-        Log::Error("Save failed: " + written.error);
-        return false;
+        return fail(written.error);
     }
     // 2. The digest: from here on game.dat.tmp is the accepted file.
-    FileResult hashed = m_Prefs.TrySetString(k_HashKey, digest);
+    FileResult hashed = m_Prefs.TrySetString(k_HashKey, save.digest);
     if (!hashed) {
         FileSystem::Remove(tmp);
-        Log::Error("Save failed: cannot store the digest (" + hashed.error + ")");
-        return false;
+        return fail("cannot store the digest (" + hashed.error + ")");
     }
     // 3. In place. Not fsynced: should the rename be lost, the next Read() finishes it.
     FileResult placed = FileSystem::ExchangeOrRename(tmp, path);
     if (!placed) {
         m_TmpHoldsCommitted = true;
-        Log::Error("Save failed: " + placed.error + " (the new record stays in '" + tmp +
-                   "' and is taken over by the next save or load)");
-        return false;
+        return fail(placed.error + " (the new record stays in '" + tmp + "' and is taken over by the next save or load)");
     }
     return true;
 }
@@ -382,10 +436,15 @@ void SaveStore::DebugLogData() {
 
 bool SaveStore::CheckDB() {
     FollowDataFolder();
+    WaitForWrites();
     const std::string path = GetFilePath(file);
     if (!FileSystem::Exists(path)) return true;
     bool ok = true;
-    if (device == DeviceKind::Desktop) {
+    if (device == DeviceKind::Desktop && Oversized(path)) {
+        // Not ours (the next load moves it aside); a copy could fill the disk.
+        Log::Error("The save file '" + path + "' is too large to copy to the streaming-assets folder");
+        ok = false;
+    } else if (device == DeviceKind::Desktop) {
         // The copy replaces the earlier one atomically, so "delete, then copy" is one step here
         // and a failed copy leaves the earlier copy rather than none.
         const std::string copy = FileSystem::Join(AppPaths::StreamingAssetsFolder(), "game.dat");

@@ -158,13 +158,14 @@ TEST_F(SaveStoreFaultTest, ChmodReadOnlyFolder) {
 // ---- killed while saving ----
 
 struct Report {
-    std::int32_t kind; // 1: a save starts, 2: it returned true
+    std::int32_t kind; // 1: a save starts (in the background: is handed over), 2: it returned true
     std::int32_t coins;
 };
 
-[[noreturn]] void SaveForever(const std::string& folderPath, int fd, std::int32_t firstCoins) {
+[[noreturn]] void SaveForever(const std::string& folderPath, int fd, std::int32_t firstCoins, bool background) {
     KeyValueStore prefs(folderPath);
     SaveStore store(prefs, folderPath, DeviceKind::Desktop);
+    if (background) store.WriteInBackground(BackgroundWriter::Mode::Thread);
     store.Create();
     for (std::int32_t coins = firstCoins;; ++coins) {
         GameData& d = store.Data();
@@ -178,7 +179,15 @@ struct Report {
     }
 }
 
-TEST_F(SaveStoreFaultTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAcceptedRecord) {
+struct KillCase {
+    const char* name;
+    bool background; // saves handed to the writer thread, as the game does
+};
+
+class SaveStoreKillTest : public SaveStoreFaultTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(SaveStoreKillTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAcceptedRecord) {
+    const bool background = GetParam().background;
     constexpr int k_Kills = 200;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::mt19937 rng(20240601);
@@ -186,7 +195,7 @@ TEST_F(SaveStoreFaultTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAccept
 
     store->Create();
     std::int32_t accepted = store->gameData->coins; // 0: the first-boot record
-    int kills = 0, midSave = 0, finished = 0;
+    int kills = 0, midSave = 0, finished = 0, advanced = 0;
     for (; kills < k_Kills && std::chrono::steady_clock::now() < deadline; ++kills) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -195,7 +204,7 @@ TEST_F(SaveStoreFaultTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAccept
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
-            SaveForever(folder.path(), fds[1], first);
+            SaveForever(folder.path(), fds[1], first, background);
         }
         ::close(fds[1]);
         Report report{};
@@ -223,21 +232,39 @@ TEST_F(SaveStoreFaultTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAccept
         ASSERT_EQ(CountLines(LogLevel::Error), 0u);
         ASSERT_EQ(loaded.highscores.size(), 17u);
         finished += static_cast<int>(CountLines(LogLevel::Info, "Finished an interrupted save"));
-        const std::int32_t before = lastDone >= 0 ? lastDone : accepted;
-        ASSERT_TRUE(loaded.coins == before || loaded.coins == lastStarted)
-            << "kill " << kills << ": loaded " << loaded.coins << ", last finished " << before << ", last started "
-            << lastStarted;
+        if (background) {
+            // Any whole record the child made, or the one before it; a kill costs the records
+            // still waiting, never the accepted one.
+            ASSERT_TRUE(loaded.coins == accepted || (loaded.coins >= first && loaded.coins <= lastStarted))
+                << "kill " << kills << ": loaded " << loaded.coins << ", accepted before " << accepted
+                << ", the child's records " << first << " to " << lastStarted;
+        } else {
+            const std::int32_t before = lastDone >= 0 ? lastDone : accepted;
+            ASSERT_TRUE(loaded.coins == before || loaded.coins == lastStarted)
+                << "kill " << kills << ": loaded " << loaded.coins << ", last finished " << before
+                << ", last started " << lastStarted;
+        }
+        ASSERT_EQ(loaded.highscores[static_cast<std::size_t>(loaded.coins) % 17], loaded.coins) << "a mixed record";
+        if (loaded.coins != accepted) ++advanced;
         accepted = loaded.coins;
     }
     EXPECT_GE(kills, 50) << "too slow a machine for a meaningful kill test";
-    EXPECT_GE(midSave, kills / 10) << "kills did not land inside saves";
-    std::printf("[ kill test ] %d kills, %d inside a save, %d interrupted saves finished at the next load\n", kills,
-                midSave, finished);
+    if (background)
+        EXPECT_GE(advanced, kills / 10) << "the writer hardly wrote before the kills";
+    else
+        EXPECT_GE(midSave, kills / 10) << "kills did not land inside saves";
+    std::printf("[ kill test ] %s: %d kills, %d inside a save, %d with a newer record, %d interrupted saves "
+                "finished at the next load\n",
+                GetParam().name, kills, midSave, advanced, finished);
     EXPECT_FALSE(FileSystem::Exists(folder / "game.dat.rejected"));
     // Nothing piles up: temporary files of killed writers are cleaned at the next start.
     for (const auto& name : testing::ListFolder(folder.path()))
         EXPECT_TRUE(name == "game.dat" || name == "game.dat.tmp" || name == "prefs.json") << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveStoreKillTest,
+                         ::testing::Values(KillCase{"writtenAtOnce", false}, KillCase{"inTheBackground", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace fq

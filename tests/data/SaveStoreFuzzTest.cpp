@@ -98,6 +98,56 @@ TEST_F(SaveStoreFuzzTest, HugeFileIsRejectedWithoutReadingIt) {
     ExpectRejectedAndKept(huge, "too large");
 }
 
+// ---- files over the size cap ----
+
+constexpr std::uint64_t k_HugeBytes = 3ull << 30; // 3 GiB, a hole that takes no disk space
+
+TEST_F(SaveStoreFuzzTest, HugeSaveFileIsMovedAsideUnreadAndTheGameStarts) {
+    ASSERT_TRUE(prefs->SetString("HASH", SecureEncryption::Hash(FullRecord(250).ToJson())));
+    if (!testing::MakeSparseFile(SavePath(), k_HugeBytes)) GTEST_SKIP() << "no 3 GiB sparse file on this file system";
+    const std::uint64_t inode = testing::InodeOf(SavePath());
+    FileFaultInjector::SetPathFilter(SavePath()); // game.dat, its temporary file and its kept names
+    store->Create();
+    EXPECT_EQ(FileFaultInjector::StepCount(FileStep::Read), 0u) << "the huge file was read or copied";
+    FileFaultInjector::Reset();
+    EXPECT_EQ(CountLines(LogLevel::Error, "too large"), 1u);
+    EXPECT_EQ(CountLines(LogLevel::Warning, "Kept the rejected save file as"), 1u);
+    const std::string kept = folder / "game.dat.rejected";
+    EXPECT_EQ(store->LastKeptRejectedPath(), kept);
+    EXPECT_EQ(testing::InodeOf(kept), inode) << "moved by a rename, not copied";
+    EXPECT_EQ(FileSystem::FileSize(kept), k_HugeBytes);
+    EXPECT_EQ(testing::FilesLargerThan(folder.path(), 1u << 20), std::vector<std::string>{"game.dat.rejected"})
+        << "a second copy of the huge file";
+    // The game goes on with a first-boot record, saved under the freed name.
+    EXPECT_TRUE(store->IsUnlocked(1));
+    EXPECT_EQ(store->gameData->lives, 3);
+    ReadOutcome next;
+    EXPECT_EQ(LoadFresh(&next), *store->gameData);
+    EXPECT_EQ(next, ReadOutcome::Loaded);
+    // A second huge file is kept under the next name, the first one stays.
+    ASSERT_TRUE(testing::MakeSparseFile(SavePath(), k_HugeBytes));
+    EXPECT_EQ(store->Read(), ReadOutcome::Rejected);
+    EXPECT_EQ(store->LastKeptRejectedPath(), folder / "game.dat.rejected.1");
+    EXPECT_EQ(testing::InodeOf(kept), inode);
+}
+
+TEST_F(SaveStoreFuzzTest, HugeTemporaryFileIsDroppedUnreadAndTheSaveLoads) {
+    WriteSave(FullRecord(250).ToJson());
+    if (!testing::MakeSparseFile(TempPath(), k_HugeBytes)) GTEST_SKIP() << "no 3 GiB sparse file on this file system";
+    store->Create();
+    EXPECT_EQ(*store->gameData, FullRecord(250));
+    EXPECT_FALSE(FileSystem::Exists(TempPath()));
+    EXPECT_TRUE(testing::FilesLargerThan(folder.path(), 1u << 20).empty());
+    EXPECT_EQ(CountLines(LogLevel::Error), 0u);
+}
+
+TEST_F(SaveStoreFuzzTest, HugeSaveFileIsNotCopiedToTheStreamingAssets) {
+    if (!testing::MakeSparseFile(SavePath(), k_HugeBytes)) GTEST_SKIP() << "no 3 GiB sparse file on this file system";
+    EXPECT_FALSE(store->CheckDB());
+    EXPECT_EQ(CountLines(LogLevel::Error, "too large to copy"), 1u);
+    EXPECT_FALSE(FileSystem::Exists(folder / "StreamingAssets/game.dat"));
+}
+
 TEST_F(SaveStoreFuzzTest, LargeFileUnderTheLimitIsCheckedAndRejected) {
     ASSERT_TRUE(prefs->SetString("HASH", SecureEncryption::Hash(FullRecord(250).ToJson())));
     std::string large;

@@ -9,6 +9,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileSystem.h"
+#include "platform/storage/StorageTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace fq {
@@ -114,6 +116,25 @@ TEST_F(DataCtrlTest, DeleteConfirmationResetsAndClosesBothPanels) {
     EXPECT_EQ(DataCtrl::Instance()->gameData().coins, 0);
     EXPECT_FALSE(settings->activeSelf());
     EXPECT_FALSE(dialog->activeSelf());
+}
+
+// Files too large to be ours (a 3 GiB save, a 600 MB key-value store): both are moved aside
+// unread and the game starts with a new record.
+TEST_F(DataCtrlTest, HugeSaveAndPrefsFilesAreMovedAsideAndTheGameStarts) {
+    const std::string folder = dataFolder.path();
+    if (!testing::MakeSparseFile(folder + "/game.dat", 3ull << 30) ||
+        !testing::MakeSparseFile(folder + "/prefs.json", 600ull << 20))
+        GTEST_SKIP() << "no huge sparse files on this file system";
+    DataCtrl* store = MakeStore();
+    ASSERT_EQ(DataCtrl::Instance(), store);
+    EXPECT_EQ(store->gameData().lives, 3);
+    EXPECT_TRUE(store->IsUnlocked(1));
+    store->Read();
+    EXPECT_EQ(store->gameData().isUnlocked.size(), 17u);
+    EXPECT_EQ(FileSystem::FileSize(folder + "/game.dat.rejected"), 3ull << 30);
+    EXPECT_EQ(FileSystem::FileSize(folder + "/prefs.json.rejected"), 600ull << 20);
+    EXPECT_EQ(testing::FilesLargerThan(folder, 1u << 20),
+              (std::vector<std::string>{"game.dat.rejected", "prefs.json.rejected"}));
 }
 
 } // namespace

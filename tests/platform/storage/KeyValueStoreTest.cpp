@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/storage/KeyValueStore.h"
@@ -139,6 +141,58 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsKeptAside) {
     EXPECT_EQ(CountLines(LogLevel::Error, "cannot be read"), 1u);
     EXPECT_TRUE(FileSystem::IsDirectory(folder / "prefs.json.rejected"));
     EXPECT_TRUE(store.SetString("a", "b"));
+}
+
+TEST_F(KeyValueStoreTest, HugeFileIsMovedAsideUnreadAndTheStoreStartsEmpty) {
+    const std::string path = folder / "prefs.json";
+    if (!testing::MakeSparseFile(path, 600ull << 20)) GTEST_SKIP() << "no 600 MB sparse file on this file system";
+    const std::uint64_t inode = testing::InodeOf(path);
+    FileFaultInjector::SetPathFilter(path);
+    KeyValueStore store(folder.path());
+    EXPECT_EQ(FileFaultInjector::StepCount(FileStep::Read), 0u) << "the huge file was read";
+    FileFaultInjector::Reset();
+    EXPECT_EQ(store.Size(), 0u);
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_EQ(CountLines(LogLevel::Error, "is too large"), 1u);
+    EXPECT_EQ(CountLines(LogLevel::Error, "prefs.json.rejected"), 1u);
+    EXPECT_FALSE(FileSystem::Exists(path));
+    EXPECT_EQ(testing::InodeOf(folder / "prefs.json.rejected"), inode) << "moved by a rename, not copied";
+    EXPECT_EQ(testing::FilesLargerThan(folder.path(), KeyValueStore::k_MaxFileBytes),
+              std::vector<std::string>{"prefs.json.rejected"});
+    ASSERT_TRUE(store.SetString("HASH", "x"));
+    EXPECT_EQ(KeyValueStore(folder.path()).GetString("HASH"), "x");
+}
+
+TEST_F(KeyValueStoreTest, AFileOfExactlyTheCapIsRead) {
+    const std::string head = "{\"a\":\"", tail = "\"}";
+    WriteBytes(folder / "prefs.json", head + std::string(KeyValueStore::k_MaxFileBytes - head.size() - tail.size(), 'x') + tail);
+    KeyValueStore store(folder.path());
+    EXPECT_EQ(store.GetString("a").size(), KeyValueStore::k_MaxFileBytes - head.size() - tail.size());
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, AChangeThatWouldPassTheCapIsRefused) {
+    KeyValueStore store(folder.path());
+    ASSERT_TRUE(store.SetString("HASH", "abc"));
+    EXPECT_FALSE(store.SetString("big", std::string(KeyValueStore::k_MaxFileBytes, 'x')));
+    EXPECT_EQ(CountLines(LogLevel::Error, "larger than"), 1u);
+    EXPECT_FALSE(store.HasKey("big"));
+    EXPECT_EQ(KeyValueStore(folder.path()).Size(), 1u);
+}
+
+// The save writer stores the digest from its thread while the main loop reads other values.
+TEST_F(KeyValueStoreTest, ReadsAndWritesFromTwoThreadsStayWhole) {
+    KeyValueStore store(folder.path());
+    ASSERT_TRUE(store.SetString("setting", "on"));
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(store.TrySetString("HASH", std::to_string(i)).ok);
+    });
+    for (int i = 0; i < 2000; ++i) ASSERT_EQ(store.GetString("setting"), "on");
+    writer.join();
+    EXPECT_EQ(store.GetString("HASH"), "199");
+    KeyValueStore again(folder.path());
+    EXPECT_EQ(again.GetString("HASH"), "199");
+    EXPECT_EQ(again.GetString("setting"), "on");
 }
 
 TEST_F(KeyValueStoreTest, NonTextValuesAreSkippedWithOneWarning) {

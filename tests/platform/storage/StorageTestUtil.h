@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -85,6 +89,34 @@ inline std::string ReadBytes(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+/// A file of `size` bytes that takes no disk space (ftruncate of a new file: a hole, read as
+/// zeros). False when the file system cannot make one that large.
+inline bool MakeSparseFile(const std::string& path, std::uint64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool made = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    return made;
+}
+
+/// The inode number of `path` (0 when it cannot be read): a file moved by a rename keeps it, a
+/// copy gets a new one.
+inline std::uint64_t InodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+/// Names in `folder` of files larger than `bytes`.
+inline std::vector<std::string> FilesLargerThan(const std::string& folder, std::uint64_t bytes) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec) && entry.file_size(ec) > bytes) names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline std::vector<std::string> ListFolder(const std::string& folder) {
