@@ -1,18 +1,30 @@
-// Ten coins in a row collected in ten consecutive frames of level "1" (headless, with the real
-// save file written on every coin): prints the slowest of those frames against the frame step.
-// Also prints the slowest of as many saves on their own, to tell the save file's share from the
-// frame's other work. The data folder is a fresh folder under the system's temporary folder, or
-// the first argument that is not an option (a folder on another file system, for example /dev/shm).
-// Exits 1 when a frame took longer than the step or a frame collected no coin.
+// Ten coins in a row collected in ten consecutive frames of level "1" (headless), every coin
+// saving the record as the game does, on a disk whose syncs take 50 ms (an injected slow file
+// system): the slowest of those frames must stay under 4 ms, since the save's file steps run on
+// the store's writer thread, not in the frame.
+//
+// Counters: slowest_ms (the slowest coin frame on the slow disk, over every round), ratio =
+// slowest_ms / target_ms and target = 1 (target_ms = 4). Measured in the same run beside it:
+// plain_disk_ms (the same coin frames on the disk as it is) and no_coin_ms (the same frames with
+// no coin, so no save). saves, written and dropped count the slow rounds' saves, the writes the
+// writer did and the records it dropped for newer ones; syncs_per_write comes from the fault
+// injector's count. on_disk = 1 when the newest record reached the file in the end.
+//
+// The data folder is a fresh folder under $TMPDIR (or /tmp), or under the first argument that is
+// not an option (a folder on another file system, for example /dev/shm).
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
+#include "data/SaveStore.h"
 #include "level/GameCtrl.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/content/Instantiate.h"
@@ -26,77 +38,178 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/FileSystem.h"
 
-using namespace fq;
+namespace fq {
+namespace {
 
-int main(int argc, char** argv) {
-    // The first argument that is not an option (benchmark runners pass theirs to every program).
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') {
-            base = argv[i];
-            break;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int k_Coins = 10;
+constexpr double k_TargetMs = 4.0;
+constexpr auto k_SlowSync = 50ms;
+
+std::string& BaseFolder() {
+    static std::string base;
+    return base;
+}
+
+/// A fresh mkdtemp folder under the base, removed with everything in it at the end.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string base = BaseFolder();
+        if (base.empty()) {
+            const char* tmp = std::getenv("TMPDIR");
+            base = tmp && *tmp ? tmp : "/tmp";
         }
-    const std::string data = (base / "fq-bench-coin-frames").string();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    AppPaths::SetDataFolder(data);
-    Log::SetEchoLevel(LogLevel::Error);
-    Engine::Instance().Reset();
-    InstallContentLoaders();
-    Physics2D::Install();
-    SceneManager::SetBuildList({"1"});
-    Input::Reset();
-    Time::SetTargetFrameRate(30);
-    if (!SceneManager::LoadSceneNow("1")) {
-        std::printf("level 1 could not be loaded\n");
-        return 1;
+        std::string pattern = base + "/fq-bench-coin-frames-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (::mkdtemp(buffer.data())) m_Path = buffer.data();
     }
-    for (int i = 0; i < 120; ++i) Engine::Instance().Step();
-    GameObject* player = GameCtrl::instance ? GameCtrl::instance->player.Get() : nullptr;
-    auto coin = std::dynamic_pointer_cast<Template>(AssetDatabase::Instance().Load("template:Coin"));
-    if (!player || !coin || !DataCtrl::Instance()) {
-        std::printf("level 1 has no player, save store or coin template\n");
-        return 1;
+    ~BenchFolder() {
+        std::error_code ec;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
     }
+    const std::string& path() const { return m_Path; }
 
-    constexpr int k_Coins = 10;
-    const double step = 1.0 / 30.0;
-    int rounds = 20, missed = 0;
-    double slowest = 0, total = 0;
-    for (int round = 0; round < rounds; ++round) {
-        // A row on the flat stretch at x 80-89 under the high road, where no critter walks, one row
-        // above the surface.
-        std::vector<GameObject*> row;
-        for (int i = 0; i < k_Coins; ++i) row.push_back(Instantiate(coin, {80.5f + i, 4.5f, 0}));
-        player->transform().SetPosition({77.5f, 4.05f, 0});
+private:
+    std::string m_Path;
+};
+
+/// Level 1 loaded and past its countdown, the dog standing before the flat stretch at x 80-89
+/// under the high road, where no critter walks.
+class Level {
+public:
+    explicit Level(benchmark::State& state) {
+        if (m_Folder.path().empty()) {
+            state.SkipWithError("mkdtemp failed");
+            return;
+        }
+        AppPaths::SetDataFolder(m_Folder.path());
+        Log::SetEchoLevel(LogLevel::Error);
+        Engine::Instance().Reset();
+        InstallContentLoaders();
+        Physics2D::Install();
+        SceneManager::SetBuildList({"1"});
+        Input::Reset();
+        Time::SetTargetFrameRate(30);
+        if (!SceneManager::LoadSceneNow("1")) {
+            state.SkipWithError("level 1 could not be loaded");
+            return;
+        }
+        for (int i = 0; i < 120; ++i) Engine::Instance().Step();
+        m_Player = GameCtrl::instance ? GameCtrl::instance->player.Get() : nullptr;
+        m_Coin = std::dynamic_pointer_cast<Template>(AssetDatabase::Instance().Load("template:Coin"));
+        if (!m_Player || !m_Coin || !DataCtrl::Instance()) {
+            state.SkipWithError("level 1 has no player, save store or coin template");
+            m_Player = nullptr;
+            return;
+        }
+        Store().WaitForWrites();
+    }
+    ~Level() {
+        FileFaultInjector::Reset();
+        Engine::Instance().Reset();
+        AppPaths::SetDataFolder("");
+    }
+    bool ready() const { return m_Player != nullptr; }
+    SaveStore& Store() { return DataCtrl::Instance()->store(); }
+
+    /// Ten frames along the row (with a coin on each step when `withCoins`); returns the slowest
+    /// frame in milliseconds, and counts the frames that collected no coin in `missed`.
+    double Round(bool withCoins, int& missed) {
+        if (withCoins)
+            for (int i = 0; i < k_Coins; ++i) Instantiate(m_Coin, {80.5f + i, 4.5f, 0});
+        m_Player->transform().SetPosition({77.5f, 4.05f, 0});
         Engine::Instance().Step();
+        Input::BeginFrame();
+        double slowest = 0;
         for (int i = 0; i < k_Coins; ++i) {
             const int before = DataCtrl::Instance()->gameData().coins;
             // The dog reaches the next coin of the row in this frame.
-            player->transform().SetPosition({80.5f + i, 4.05f, 0});
-            const auto start = std::chrono::steady_clock::now();
+            m_Player->transform().SetPosition({80.5f + i, 4.05f, 0});
+            const auto start = Clock::now();
             Engine::Instance().Step();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             Input::BeginFrame();
-            slowest = std::max(slowest, seconds);
-            total += seconds;
-            if (DataCtrl::Instance()->gameData().coins != before + 1) ++missed;
+            const int gained = DataCtrl::Instance()->gameData().coins - before;
+            if (gained != (withCoins ? 1 : 0)) ++missed;
         }
+        return slowest;
     }
-    const int frames = rounds * k_Coins;
-    double slowestSave = 0;
-    for (int i = 0; i < frames; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        DataCtrl::Instance()->Save();
-        slowestSave = std::max(slowestSave, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+private:
+    BenchFolder m_Folder;
+    GameObject* m_Player = nullptr;
+    std::shared_ptr<Template> m_Coin;
+};
+
+void BM_CoinFramesOnASlowDisk(benchmark::State& state) {
+    Level level(state);
+    if (!level.ready()) return;
+    double slowest = 0, plainDisk = 0, noCoin = 0;
+    int missed = 0;
+    std::uint64_t saves = 0, written = 0, dropped = 0, syncs = 0;
+    for (auto _ : state) {
+        // The baselines, on the disk as it is.
+        noCoin = std::max(noCoin, level.Round(false, missed));
+        plainDisk = std::max(plainDisk, level.Round(true, missed));
+        level.Store().WaitForWrites();
+
+        // The slow disk: every fsync and fdatasync takes 50 ms more, on whichever thread does it.
+        const BackgroundWriter* writer = level.Store().Writer(); // none: saves are written in the frame
+        const std::uint64_t runBefore = writer ? writer->JobsRun() : 0;
+        const std::uint64_t droppedBefore = writer ? writer->JobsDropped() : 0;
+        FileFaultInjector::Reset();
+        FileFaultInjector::DelayEvery(FileStep::Flush, k_SlowSync);
+        slowest = std::max(slowest, level.Round(true, missed));
+        state.PauseTiming();
+        level.Store().WaitForWrites(); // the writes end after the frames, not in them
+        syncs += FileFaultInjector::StepCount(FileStep::Flush);
+        FileFaultInjector::Reset();
+        state.ResumeTiming();
+        saves += k_Coins;
+        written += writer ? writer->JobsRun() - runBefore : k_Coins;
+        dropped += writer ? writer->JobsDropped() - droppedBefore : 0;
     }
-    std::printf("coin frames: %d (%d coins collected, %d frames without a coin)\n", frames, frames - missed, missed);
-    std::printf("slowest frame %.3f ms, mean %.3f ms, frame step %.3f ms: %s\n", slowest * 1e3,
-                total * 1e3 / frames, step * 1e3, slowest <= step ? "within the step" : "LONGER THAN THE STEP");
-    std::printf("slowest save on its own %.3f ms (data folder %s)\n", slowestSave * 1e3, data.c_str());
-    Engine::Instance().Reset();
-    AppPaths::SetDataFolder("");
-    std::filesystem::remove_all(data);
-    return (slowest <= step && missed == 0) ? 0 : 1;
+    if (missed > 0) {
+        state.SkipWithError("a frame collected no coin, or a coinless one collected one");
+        return;
+    }
+    // The newest record is on disk: reading the file back gives the coins in memory.
+    const int coins = DataCtrl::Instance()->gameData().coins;
+    DataCtrl::Instance()->Read();
+    state.counters["on_disk"] = DataCtrl::Instance()->gameData().coins == coins ? 1 : 0;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["plain_disk_ms"] = plainDisk;
+    state.counters["no_coin_ms"] = noCoin;
+    state.counters["sync_ms"] = std::chrono::duration<double, std::milli>(k_SlowSync).count();
+    state.counters["target_ms"] = k_TargetMs;
+    state.counters["ratio"] = slowest / k_TargetMs;
+    state.counters["target"] = 1.0;
+    state.counters["saves"] = static_cast<double>(saves);
+    state.counters["written"] = static_cast<double>(written);
+    state.counters["dropped"] = static_cast<double>(dropped);
+    state.counters["syncs_per_write"] = written > 0 ? static_cast<double>(syncs) / static_cast<double>(written) : 0.0;
+}
+// Each iteration is three rounds of ten frames; the slow rounds' writes take about 0.3 s each.
+BENCHMARK(BM_CoinFramesOnASlowDisk)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace fq
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // The first argument that is not an option (benchmark runners pass theirs to every program).
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') {
+            fq::BaseFolder() = argv[i];
+            break;
+        }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
