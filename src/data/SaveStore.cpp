@@ -192,6 +192,7 @@ void SaveStore::Create() {
 // ---- digest ----
 
 bool SaveStore::SaveHash(std::string_view json) {
+    WaitForWrites(); // or the pending write would store its own digest after this one
     std::string digest = SecureEncryption::Hash(json);
     FileResult stored = digest.empty() ? FileResult::Failure("no digest") : m_Prefs.TrySetString(k_HashKey, digest);
     if (!stored) {

@@ -184,6 +184,8 @@ struct KillCase {
     bool background; // saves handed to the writer thread, as the game does
 };
 
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
 class SaveStoreKillTest : public SaveStoreFaultTest, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(SaveStoreKillTest, KilledAtRandomMomentsOfSavingAlwaysLeavesAWholeAcceptedRecord) {

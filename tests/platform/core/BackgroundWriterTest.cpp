@@ -209,6 +209,8 @@ struct WaitCase {
     void (*act)();
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class BackgroundWriterWaitTest : public BackgroundWriterEngineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(BackgroundWriterWaitTest, EveryPendingWriteIsDoneAndLogged) {
