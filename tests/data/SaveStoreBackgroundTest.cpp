@@ -2,6 +2,7 @@
 // newest of a burst written, a failed write logged once, nothing lost when the store goes; and
 // the number of syncs a save costs.
 #include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ TEST_F(SaveStoreBackgroundTest, SaveReturnsWhileTheSlowDiskStillSyncs) {
     store->WaitForWrites();
     FileFaultInjector::Reset();
     EXPECT_EQ(LoadFresh().coins, 5);
+}
+
+TEST_F(SaveStoreBackgroundTest, ASaveDoesNoFileStepOnTheCallersThread) {
+    FileFaultInjector::DelayEvery(FileStep::Flush, 200ms);
+    store->gameData->coins = 1;
+    ASSERT_TRUE(store->Save());
+    // The writer counts its first sync, then sleeps in it: no other step can happen meanwhile.
+    while (FileFaultInjector::StepCount(FileStep::Flush) == 0) std::this_thread::sleep_for(1ms);
+    const std::size_t steps = FileFaultInjector::StepCount();
+    store->gameData->coins = 2;
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(FileFaultInjector::StepCount(), steps) << "the second Save() touched a file itself";
+    store->WaitForWrites();
+    FileFaultInjector::Reset();
+    EXPECT_EQ(LoadFresh().coins, 2);
 }
 
 TEST_F(SaveStoreBackgroundTest, ABurstOfSavesWritesTheNewestAndDropsTheOthers) {
