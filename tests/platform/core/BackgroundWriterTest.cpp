@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -122,6 +123,7 @@ TEST_F(BackgroundWriterTest, TheDefaultModeIsAThreadAndCanBeSetForTests) {
 TEST_F(BackgroundWriterTest, DestructionFinishesTheRunningAndTheWaitingJob) {
     std::atomic<int> done{0};
     Gate gate;
+    std::thread opener;
     {
         BackgroundWriter writer(BackgroundWriter::Mode::Thread);
         writer.Submit(gate.Job({{LogLevel::Info, "first"}}));
@@ -130,12 +132,12 @@ TEST_F(BackgroundWriterTest, DestructionFinishesTheRunningAndTheWaitingJob) {
             ++done;
             return WriteNotes{{LogLevel::Info, "last"}};
         });
-        std::thread opener([&] {
+        opener = std::thread([&] {
             std::this_thread::sleep_for(20ms);
             gate.Open();
         });
-        opener.detach();
-    }
+    } // the destructor waits for both jobs, so for the opener's Open()
+    opener.join();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(Log::Count("first"), 1u);
     EXPECT_EQ(Log::Count("last"), 1u);
