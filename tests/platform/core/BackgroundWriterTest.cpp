@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"backgroundSceneActivation",
                                [] {
                                    auto op = SceneManager::LoadSceneAsync("WriterTestScene");
-                                   Engine::Instance().Step(); // built and activated at the frame's end
+                                   Engine::Instance().Step(); // built and activated at the end of the frame
                                    ASSERT_TRUE(op && op->isDone);
                                }},
                       WaitCase{"waitForAll", [] { BackgroundWriter::WaitForAll(); }}),
