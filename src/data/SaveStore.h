@@ -4,10 +4,10 @@
 // JSON text is kept in the key-value store under "HASH", and a file that does not match it is
 // rejected. The save-store component wraps one object of this class.
 //
-// Writing (the file format and the "HASH" key are as specified; only the order of the steps is
-// ours). Save() turns the record into its scrambled bytes and digest on the calling thread; the
-// file steps then run on the store's writer thread (after WriteInBackground(), as the game does)
-// or at once:
+// Writing (the file format and the "HASH" key are fixed by the saves players have; only the
+// order of the steps is ours). Save() turns the record into its scrambled bytes and digest on the
+// calling thread; the file steps then run on the store's writer thread (after
+// WriteInBackground(), as the game does) or at once:
 //   1. the scrambled text is written into "game.dat.tmp" beside the save and fdatasync'ed
 //      (sync 1; when the file had to be created, its folder is fsynced too);
 //   2. the new digest is stored under "HASH": prefs.json is replaced through a fresh temporary
