@@ -1,6 +1,8 @@
 // The suspend listeners.
 #include "platform/core/AppLifecycle.h"
 
+#include "platform/core/BackgroundWriter.h"
+
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,9 @@ void AppLifecycle::NotifySuspended() {
         for (const Entry& live : Listeners()) stillThere = stillThere || live.id == e.id;
         if (stillThere && e.listener) e.listener();
     }
+    // What the listeners saved reaches the disk before the app sleeps: a phone may end an app in
+    // the background without another word.
+    BackgroundWriter::WaitForAll();
 }
 
 } // namespace fq

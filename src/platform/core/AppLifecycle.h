@@ -12,8 +12,8 @@ public:
     /// Adds a listener for the app being suspended; the number removes it again.
     static int AddSuspendListener(Listener listener);
     static void RemoveSuspendListener(int id);
-    /// Tells every listener, in the order they were added. A listener may add or remove
-    /// listeners; those changes apply from the next notice.
+    /// Tells every listener, in the order they were added, then waits for the pending file
+    /// writes. A listener may add or remove listeners; those changes apply from the next notice.
     static void NotifySuspended();
 };
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/AppLifecycle.h"
 #include "platform/core/BackgroundWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -205,7 +206,7 @@ TEST_F(BackgroundWriterEngineTest, TheEndOfAFrameLogsFinishedWritesWithoutWaitin
 }
 
 /// What waits for every writer: quitting (the engine's reset), a scene change at once or at the
-/// end of a background load, and WaitForAll itself.
+/// end of a background load, the app going to the background, and WaitForAll itself.
 struct WaitCase {
     const char* name;
     void (*act)();
@@ -234,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    Engine::Instance().Step(); // built and activated at the end of the frame
                                    ASSERT_TRUE(op && op->isDone);
                                }},
+                      WaitCase{"appSuspended", [] { AppLifecycle::NotifySuspended(); }},
                       WaitCase{"waitForAll", [] { BackgroundWriter::WaitForAll(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
