@@ -8,7 +8,9 @@
 // on a shared machine does not decide), ratio = slowest_ms / target_ms and target = 1
 // (target_ms = 4); worst_ms, the slowest frame of every round. Measured in the same run beside
 // them, the same way: plain_disk_ms (the same coin frames on the disk as it is) and no_coin_ms
-// (the same frames with no coin, so no save). saves, written and dropped count the slow rounds'
+// (the same frames with no coin, so no save); once, after the timed rounds, in_frame_ms (the slow
+// disk's coin frames with each save written inside its frame, as the game did before it had a
+// writer thread: about three syncs, 150 ms, per frame). saves, written and dropped count the slow rounds'
 // saves, the writes the writer did and the records it dropped for newer ones; syncs_per_write
 // comes from the fault injector's count. on_disk = 1 when the newest record reached the file in
 // the end.
@@ -185,6 +187,15 @@ void BM_CoinFramesOnASlowDisk(benchmark::State& state) {
         dropped += writer ? writer->JobsDropped() - droppedBefore : 0;
     }
     if (slowest.empty()) return;
+
+    // Once, outside the timed rounds: the same coin frames on the slow disk with every save
+    // written in the frame, as before the writer thread took the file steps off the main loop.
+    level.Store().WriteInBackground(BackgroundWriter::Mode::Inline);
+    FileFaultInjector::DelayEvery(FileStep::Flush, k_SlowSync);
+    const double inFrame = level.Round(true, missed);
+    FileFaultInjector::Reset();
+    level.Store().WriteInBackground(); // back to how the game writes
+
     if (missed > 0) {
         state.SkipWithError("a frame collected no coin, or a coinless one collected one");
         return;
@@ -197,6 +208,7 @@ void BM_CoinFramesOnASlowDisk(benchmark::State& state) {
     state.counters["worst_ms"] = *std::max_element(slowest.begin(), slowest.end());
     state.counters["plain_disk_ms"] = Median(plainDisk);
     state.counters["no_coin_ms"] = Median(noCoin);
+    state.counters["in_frame_ms"] = inFrame;
     state.counters["sync_ms"] = std::chrono::duration<double, std::milli>(k_SlowSync).count();
     state.counters["target_ms"] = k_TargetMs;
     state.counters["ratio"] = Median(slowest) / k_TargetMs;
@@ -206,7 +218,8 @@ void BM_CoinFramesOnASlowDisk(benchmark::State& state) {
     state.counters["dropped"] = static_cast<double>(dropped);
     state.counters["syncs_per_write"] = written > 0 ? static_cast<double>(syncs) / static_cast<double>(written) : 0.0;
 }
-// Each iteration is three rounds of ten frames; the slow round's writes take about 0.3 s.
+// Each iteration is three rounds of ten frames; the slow round's writes take about 0.3 s. The
+// in-frame round after them takes about 1.5 s.
 BENCHMARK(BM_CoinFramesOnASlowDisk)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
