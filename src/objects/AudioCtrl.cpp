@@ -1,10 +1,14 @@
 // The sound dispatcher.
 #include "objects/AudioCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
 
 namespace fq {
 
@@ -26,6 +30,10 @@ void AudioCtrl::Describe(Describer& d) {
     d.Call("KeyFound", &AudioCtrl::KeyFound);
     d.Call("EnemyHit", &AudioCtrl::EnemyHit);
     d.Call("PlayerDied", &AudioCtrl::PlayerDied);
+    d.Call("ArrowShot", &AudioCtrl::ArrowShot);
+    d.Call("ArrowHit", &AudioCtrl::ArrowHit);
+    d.Call("FishLeap", &AudioCtrl::FishLeap);
+    d.Call("FishDive", &AudioCtrl::FishDive);
 }
 
 void AudioCtrl::OnStart() {
@@ -46,6 +54,25 @@ void AudioCtrl::Play(const std::shared_ptr<AudioClip>& clip) {
     m_Audio->PlayOneShot(clip);
 }
 
+float AudioCtrl::Audibility(Vector3 at) {
+    const Camera* camera = Camera::Main();
+    if (!camera) return 1;
+    const Vector3 centre = camera->transform().position();
+    const Vector2 half = camera->HalfExtents(Camera::aspect);
+    // How far outside the view the sound is, along the nearer axis's overshoot.
+    const float dx = std::max(0.0f, std::abs(at.x - centre.x) - half.x);
+    const float dy = std::max(0.0f, std::abs(at.y - centre.y) - half.y);
+    const float outside = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(outside)) return 0;
+    return std::clamp(1.0f - outside / k_HearingMargin, 0.0f, 1.0f);
+}
+
+void AudioCtrl::PlayNear(const std::shared_ptr<AudioClip>& clip, Vector3 at) {
+    if (!clip || !m_Audio || !SoundAllowed()) return;
+    const float volume = Audibility(at);
+    if (volume > 0) m_Audio->PlayOneShot(clip, volume);
+}
+
 void AudioCtrl::PlayerJump(Vector3) { Play(playerAudio.playerJump); }
 void AudioCtrl::CoinPickup(Vector3) { Play(playerAudio.coinPickup); }
 void AudioCtrl::FireBullets(Vector3) { Play(playerAudio.fireBullets); }
@@ -57,5 +84,9 @@ void AudioCtrl::PowerUp(Vector3) { Play(playerAudio.powerUp); }
 void AudioCtrl::KeyFound(Vector3) { Play(playerAudio.keyFound); }
 void AudioCtrl::EnemyHit(Vector3) { Play(playerAudio.enemyHit); }
 void AudioCtrl::PlayerDied(Vector3) { Play(playerAudio.playerDied); }
+void AudioCtrl::ArrowShot(Vector3 at) { PlayNear(audioFX.arrowShot, at); }
+void AudioCtrl::ArrowHit(Vector3 at) { PlayNear(audioFX.arrowHit, at); }
+void AudioCtrl::FishLeap(Vector3 at) { PlayNear(audioFX.fishLeap, at); }
+void AudioCtrl::FishDive(Vector3 at) { PlayNear(audioFX.fishDive, at); }
 
 } // namespace fq

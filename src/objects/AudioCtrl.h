@@ -36,14 +36,25 @@ public:
     void EnemyHit(Vector3 playerPos);
     void PlayerDied(Vector3 playerPos);
 
+    // Enemy cues, heard only near the camera: full on screen, fading out beyond its edges.
+    void ArrowShot(Vector3 at);
+    void ArrowHit(Vector3 at);
+    void FishLeap(Vector3 at);
+    void FishDive(Vector3 at);
+
     /// True when a cue would be heard: the switch is on and the saved setting allows sound.
     bool SoundAllowed() const;
+    /// How loud a sound at `at` is heard, 0..1: 1 inside the main camera's view, falling to 0 at
+    /// k_HearingMargin tiles beyond its edges; 1 when there is no camera.
+    static float Audibility(Vector3 at);
+    static constexpr float k_HearingMargin = 4.0f;
 
 protected:
     Ref<AudioSource> m_Audio;
 
 private:
     void Play(const std::shared_ptr<AudioClip>& clip);
+    void PlayNear(const std::shared_ptr<AudioClip>& clip, Vector3 at);
 };
 
 } // namespace fq

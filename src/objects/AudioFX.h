@@ -1,11 +1,27 @@
-// A record beside the level's clips for further sound effects; it holds none yet.
+// The level's enemy sound clips, held by the sound dispatcher: heard only near the camera.
 #pragma once
+#include <memory>
+
+#include "platform/audio/Audio.h"
 #include "platform/core/Describe.h"
 
 namespace fq {
 
 struct AudioFX {
-    void Describe(Describer&) {}
+    /// An archer looses an arrow.
+    std::shared_ptr<AudioClip> arrowShot;
+    /// An arrow hits something and breaks.
+    std::shared_ptr<AudioClip> arrowHit;
+    /// A fish leaps out of the water, and falls back in.
+    std::shared_ptr<AudioClip> fishLeap;
+    std::shared_ptr<AudioClip> fishDive;
+
+    void Describe(Describer& d) {
+        d.Field("arrowShot", arrowShot);
+        d.Field("arrowHit", arrowHit);
+        d.Field("fishLeap", fishLeap);
+        d.Field("fishDive", fishDive);
+    }
 };
 
 } // namespace fq

@@ -15,6 +15,7 @@ struct GFX {
     std::shared_ptr<Template> gfx_fragment_2;
     std::shared_ptr<Template> gfx_splash;
     std::shared_ptr<Template> gfx_enemy_explosion;
+    std::shared_ptr<Template> gfx_arrow_hit;
 
     void Describe(Describer& d) {
         d.Field("gfx_coin_pickup", gfx_coin_pickup);
@@ -24,6 +25,7 @@ struct GFX {
         d.Field("gfx_fragment_2", gfx_fragment_2);
         d.Field("gfx_splash", gfx_splash);
         d.Field("gfx_enemy_explosion", gfx_enemy_explosion);
+        d.Field("gfx_arrow_hit", gfx_arrow_hit);
     }
 };
 

@@ -26,6 +26,7 @@ void GFXCtrl::Describe(Describer& d) {
     d.Call("ShowBulletSparkle", &GFXCtrl::ShowBulletSparkle);
     d.Call("ShowPlayerLanding", &GFXCtrl::ShowPlayerLanding);
     d.Call("ShowSplash", &GFXCtrl::ShowSplash);
+    d.Call("ShowArrowHit", &GFXCtrl::ShowArrowHit);
     d.Call("HandleBoxBreaking", &GFXCtrl::HandleBoxBreaking);
 }
 
@@ -68,6 +69,7 @@ void GFXCtrl::ShowKeySparkle(Vector3 pos) { Show(gfx.gfx_bullet_pickup, pos); }
 void GFXCtrl::ShowBulletSparkle(Vector3 pos) { Show(gfx.gfx_bullet_pickup, pos); }
 void GFXCtrl::ShowPlayerLanding(Vector3 pos) { Show(gfx.gfx_player_lands, pos); }
 void GFXCtrl::ShowSplash(Vector3 pos) { Show(gfx.gfx_splash, pos); }
+void GFXCtrl::ShowArrowHit(Vector3 pos) { Show(gfx.gfx_arrow_hit, pos); }
 
 void GFXCtrl::HandleBoxBreaking(Vector3 pos) {
     const float d = k_FragmentOffset;

@@ -28,6 +28,8 @@ public:
     void ShowBulletSparkle(Vector3 pos);
     void ShowPlayerLanding(Vector3 pos);
     void ShowSplash(Vector3 pos);
+    /// Where an arrow breaks.
+    void ShowArrowHit(Vector3 pos);
     /// Four crate fragments around `pos`, then the crate sound.
     void HandleBoxBreaking(Vector3 pos);
 

@@ -236,8 +236,12 @@ def archer_set():
     idle = [archer(dict()), archer(dict(bob=1.5, hrot=2))]
     attack = [archer(dict(draw=0.5, arrow=True, brow=26)), archer(dict(draw=1.0, arrow=True, brow=30, hrot=-3)),
               archer(dict(draw=0.0, brow=18, hrot=3))]
+    # The quick shot: a snap draw with a hop, the head thrown back.
+    special = [archer(dict(draw=0.8, arrow=True, brow=34, hrot=-8, bob=-4)),
+               archer(dict(draw=1.0, arrow=True, brow=34, hrot=-12, bob=-6)),
+               archer(dict(draw=0.0, brow=24, hrot=6, bob=-2))]
     hurt = [archer(dict(eyes="x", mouth="ouch", hrot=-10, brow=None)), archer(dict(eyes="x", mouth="ouch", hrot=-5, brow=None))]
-    return dict(walk=walk, idle=idle, attack=attack, hurt=hurt), (128, 192), (0.5, 0.0)
+    return dict(walk=walk, idle=idle, attack=attack, special=special, hurt=hurt), (128, 192), (0.5, 0.0)
 
 
 # ------------------------------------------------------------------ bomber bee
@@ -602,12 +606,13 @@ def imp_set():
 
 # ------------------------------------------------------------------ projectiles and daze stars
 def arrow():
-    c = Canvas(96, 32)
-    c.line("M12 16 L76 16", sw=10)
-    c.line("M12 16 L76 16", color="#c8925a", sw=4.5)
-    c.part(poly([(72, 6), (92, 16), (72, 26), (77, 16)]), "#b8c0d0", shade_amt=0.2, hi=False, sw=4.5)
-    c.part(poly([(6, 6), (22, 12), (24, 16), (8, 16)]), "#ff5e5e", shade_amt=0, hi=False, sw=4)
-    c.part(poly([(6, 26), (22, 20), (24, 16), (8, 16)]), shade("#ff5e5e", 0.2), shade_amt=0, hi=False, sw=4)
+    # Drawn pointing up: the game turns an arrow so that its own up axis runs along its flight.
+    c = Canvas(32, 96)
+    c.line("M16 84 L16 20", sw=10)
+    c.line("M16 84 L16 20", color="#c8925a", sw=4.5)
+    c.part(poly([(6, 24), (16, 4), (26, 24), (16, 19)]), "#b8c0d0", shade_amt=0.2, hi=False, sw=4.5)
+    c.part(poly([(6, 90), (12, 74), (16, 72), (16, 88)]), "#ff5e5e", shade_amt=0, hi=False, sw=4)
+    c.part(poly([(26, 90), (20, 74), (16, 72), (16, 88)]), shade("#ff5e5e", 0.2), shade_amt=0, hi=False, sw=4)
     return c.svg()
 
 
@@ -639,8 +644,8 @@ def build():
     sprites, clips = [], {}
     sets = {"critter": critter_set, "beetle": beetle_set, "archer": archer_set, "bee": bee_set, "fish": fish_set,
             "crab": crab_set, "orc": orc_set, "brood": brood_set, "imp": imp_set}
-    fps = {"walk": 8, "idle": 4, "attack": 10, "hurt": 8}
-    loops = {"walk": True, "idle": True, "attack": False, "hurt": False}
+    fps = {"walk": 8, "idle": 4, "attack": 10, "special": 12, "hurt": 8}
+    loops = {"walk": True, "idle": True, "attack": False, "special": False, "hurt": False}
     for name, fn in sets.items():
         anims, (w, h), pivot = fn()
         for an, svgs in anims.items():
@@ -653,7 +658,7 @@ def build():
             if name == "bee" and an in ("walk", "idle"):
                 f_ = 16  # wings buzz
             clips["%s_%s" % (name, an)] = clip(names, f_, loops[an])
-    sprites.append(Sprite("arrow", arrow(), 96, 32, (0.5, 0.5)))
+    sprites.append(Sprite("arrow", arrow(), 32, 96, (0.5, 0.5)))
     sprites.append(Sprite("boss_bullet", boss_bullet(), 96, 96, (0.5, 0.5)))
     sprites.append(Sprite("bomb", bomb(), 96, 96, (0.5, 0.5)))
     names = []

@@ -6,6 +6,7 @@
 #
 #   python3 tools/levels/build_levels.py          # every description
 #   python3 tools/levels/build_levels.py 1        # level 1 only
+#   python3 tools/levels/build_levels.py tests/maps/enemies/Enemies.level   # a test map, written beside it
 #
 # Description lines (# starts a comment):
 #   map W H WORLD                        size in tiles and the world's tiles (meadow, forest, beach, caves, castle)
@@ -16,6 +17,13 @@
 #                                        (a sign's words, which its dialogue box shows)
 #   enemy TEMPLATE X R bounds A/B speed S  a patrolling enemy standing in cell (X, R) (its origin at its feet),
 #                                        walking between markers at columns A and B, starting at speed S
+#   archer X R left|right                an archer standing in cell (X, R) facing that way, in its detection zone
+#   bee X R zone A-B R-S                 a bomber bee centred in cell (X, R), chasing while the dog is in the zone
+#                                        of columns A..B, rows R..S
+#   water A-B R-S                        a pool: a Water trigger over columns A..B, rows R..S (any touch costs a life)
+#   fish X R                             a fish spawner on the floor of cell (X, R), inside a pool
+#   spawner TEMPLATE X R every S [boss NAME]  an EnemySpawner in cell (X, R) making a TEMPLATE every S seconds,
+#                                        off for good once the object NAME is inactive
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
 import json
@@ -51,6 +59,9 @@ class Level:
         self.objects = []         # (template, x, row, text)
         self.later = []
         self.enemies = []         # (template, x, row, left, right, speed)
+        self.flyers = []          # ("archer", x, row, facing) / ("bee", x, row, zone) / ("fish", x, row)
+        self.pools = []           # (columns, rows)
+        self.spawners = []        # (template, x, row, seconds, boss name or None)
         self.decor = []           # (kind, x)
 
     def parse(self, path):
@@ -100,6 +111,22 @@ class Level:
             if left >= right:
                 raise ValueError("patrol bounds reversed")
             self.enemies.append((w[1], int(w[2]), int(w[3]), left, right, float(w[7])))
+        elif kind == "archer":
+            if w[3] not in ("left", "right"):
+                raise ValueError("expected: archer X R left|right")
+            self.flyers.append(("archer", int(w[1]), int(w[2]), w[3]))
+        elif kind == "bee":
+            if w[3] != "zone":
+                raise ValueError("expected: bee X R zone A-B R-S")
+            self.flyers.append(("bee", int(w[1]), int(w[2]), (span(w[4]), span(w[5]))))
+        elif kind == "water":
+            self.pools.append((span(w[1]), span(w[2])))
+        elif kind == "fish":
+            self.flyers.append(("fish", int(w[1]), int(w[2]), None))
+        elif kind == "spawner":
+            if w[4] != "every" or (len(w) > 6 and w[6] != "boss"):
+                raise ValueError("expected: spawner TEMPLATE X R every S [boss NAME]")
+            self.spawners.append((w[1], int(w[2]), int(w[3]), float(w[5]), w[7] if len(w) > 7 else None))
         elif kind == "later":
             self.later.append(" ".join(w[1:]))
         elif kind == "decor":
@@ -108,6 +135,46 @@ class Level:
             self.decor += [(w[1], int(x)) for x in w[2:]]
         else:
             raise ValueError("unknown line kind " + kind)
+
+    def add_enemies_of_the_air_and_water(self, add, prop, next_id):
+        """Archers, bees with their zones, pools, fish spawners and enemy spawners."""
+        def rect(columns, rows):
+            """Tiled position and size of the rectangle over those cells."""
+            x0, y_top = columns[0] * TILE, (self.height - rows[-1] - 1) * TILE
+            return x0, y_top, len(columns) * TILE, len(rows) * TILE
+
+        counts = {}
+
+        def name_of(kind):
+            counts[kind] = counts.get(kind, 0) + 1
+            return "%s %d" % (kind, counts[kind])
+
+        for columns, rows in self.pools:
+            x, y, w, h = rect(columns, rows)
+            size = "[%g, %g]" % (w / TILE, h / TILE)
+            add("Water", name_of("Water"), x, y, [prop("BoxCollider2D.size", size), prop("SpriteRenderer.size", size)],
+                width=w, height=h, point=False)
+        for kind, x, r, extra in self.flyers:
+            cx = (x + 0.5) * TILE
+            if kind == "archer":
+                # The archer's origin is at its feet, on the floor of its cell.
+                add("Archer" if extra == "left" else "ArcherRight", name_of("Archer"), cx, (self.height - r) * TILE)
+            elif kind == "bee":
+                bee_id = next_id[0]
+                name = name_of("Bee")
+                add("Bee", name, cx, (self.height - r - 0.5) * TILE)
+                zx, zy, zw, zh = rect(*extra)
+                add("BeeZone", name + " zone", zx, zy, [
+                    {"name": "BeeActivator.bee", "type": "object", "value": bee_id},
+                    prop("sizeField", "BoxCollider2D.size")], width=zw, height=zh, point=False)
+            elif kind == "fish":
+                # Just above the pool's floor, so the fish starts clear of it.
+                add("FishSpawner", name_of("FishSpawner"), cx, (self.height - r - 0.3) * TILE)
+        for template, x, r, seconds, boss in self.spawners:
+            props = [prop("EnemySpawner.enemy", "template:" + template), prop("EnemySpawner.spawnDelay", seconds)]
+            if boss:
+                props.append(prop("EnemySpawner.EnemyBoss", boss))
+            add("EnemySpawner", name_of("EnemySpawner"), (x + 0.5) * TILE, (self.height - r - 0.5) * TILE, props)
 
     # ---- tiles -------------------------------------------------------------------------------
 
@@ -149,7 +216,7 @@ class Level:
 
     # ---- the map -------------------------------------------------------------------------------
 
-    def build(self):
+    def build(self, tileset="tiles.tsj"):
         objects = []
         next_id = [1]
 
@@ -222,6 +289,8 @@ class Level:
                 {"name": "EnemyPatrol.rightBound", "type": "object", "value": ids[1]},
                 prop("EnemyPatrol.moveSpeed", speed)])
 
+        self.add_enemies_of_the_air_and_water(add, prop, next_id)
+
         ground = self.layer_data(lambda x, r: self.ground_tile(x, r) if (x, r) in self.solid else None)
         decor_at = {}
         for kind, x in self.decor:
@@ -246,7 +315,7 @@ class Level:
             "width": self.width, "height": self.height, "tilewidth": TILE, "tileheight": TILE,
             "nextlayerid": len(layers) + 1, "nextobjectid": next_id[0],
             "properties": [prop("world", self.world)],
-            "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
+            "tilesets": [{"firstgid": 1, "source": tileset}],
             "layers": layers,
         }
 
@@ -271,10 +340,19 @@ def main(names):
     if not names:
         names = sorted(f[:-6] for f in os.listdir(HERE) if f.endswith(".level"))
     for name in names:
+        if name.endswith(".level"):
+            # A description elsewhere (a test map): the map goes beside it, with the game's tiles.
+            source = os.path.abspath(name)
+            path = source[:-6] + ".tmj"
+            tileset = os.path.relpath(os.path.join(LEVELS, "tiles.tsj"), os.path.dirname(path))
+            name = os.path.basename(source)[:-6]
+        else:
+            source = os.path.join(HERE, name + ".level")
+            path = os.path.join(LEVELS, name + ".tmj")
+            tileset = "tiles.tsj"
         level = Level(name)
-        level.parse(os.path.join(HERE, name + ".level"))
-        doc = level.build()
-        path = os.path.join(LEVELS, name + ".tmj")
+        level.parse(source)
+        doc = level.build(tileset)
         write_map(doc, path)
         print("wrote %s (%d x %d)" % (os.path.relpath(path, ROOT), level.width, level.height))
         if level.later:

@@ -21,6 +21,8 @@ from themes import THEMES  # noqa: E402
 SOUND_DIR = os.path.join(ROOT, "content", "sound")
 MUSIC_DIR = os.path.join(ROOT, "content", "music")
 JINGLES = {"level_complete", "game_over", "countdown"}
+# Loops play on and on; a second is long enough not to be heard repeating.
+LOOPS = {"bee_buzz"}
 
 problems = []
 
@@ -68,7 +70,7 @@ def check_effects():
         n = music.samples(path)
         secs = n / music.SR
         peak, rms = music.stat([path])
-        lo, hi = (1.5, 5.2) if name in JINGLES else (0.05, 0.6)
+        lo, hi = (1.5, 5.2) if name in JINGLES else (0.5, 2.0) if name in LOOPS else (0.05, 0.6)
         if not lo <= secs <= hi + 1e-6:
             fail("%s: %.3f s, expected %.2f-%.2f s" % (name, secs, lo, hi))
         if music.db(peak) > -0.5:

@@ -245,6 +245,51 @@ def arrow():
     return s.mix((twang, 0, 0.8), (whoosh, 0.03, 0.7))
 
 
+def arrow_hit():
+    d = 0.3
+    # The point biting into wood or earth, and the shaft quivering after it.
+    knock = thud(420, 140, 0.1, rate=40)
+    crack = noise_burst(0.04, 3500, 70)
+    quiver = s.apply(s.triangle(s.with_vibrato(s.const(95), 28, 0.12), d), s.exp_decay(d, 14))
+    return s.mix((knock, 0, 0.9), (crack, 0, 0.5), (quiver, 0.02, 0.45))
+
+
+def bee_buzz():
+    # A seamless one-second loop: every rate below fits a whole number of times into the second,
+    # and the filters have settled because the second second of a two-second render is kept.
+    d = 2.0
+    pitch = s.with_vibrato(s.const(180), 6, 0.03)
+    body = s.mix((s.saw(pitch, d), 0, 0.6), (s.square(s.with_vibrato(s.const(360), 6, 0.03), d, 0.3), 0, 0.25))
+    body = s.lowpass2(body, 1800)
+    n = len(body)
+    wings = [0.75 + 0.25 * math.sin(s.TWO_PI * 30 * i / s.SR) for i in range(n)]
+    body = [a * b for a, b in zip(body, wings)]
+    return body[n // 2:]
+
+
+def fish_leap():
+    d = 0.4
+    # Breaking the surface on the way up: a rising wash and a few bubbles.
+    wash = s.bandpass(s.noise(d), s.sweep_exp(700, 2800, 0.3), q=1.4)
+    wash = s.apply(wash, s.adsr(d, 0.01, 0.1, 0.4, 0.25))
+    parts = [(wash, 0, 1.0)]
+    for i in range(4):
+        st = 0.04 + s._rng.random() * 0.25
+        f0 = 700 + s._rng.random() * 600
+        bd = 0.035 + s._rng.random() * 0.02
+        parts.append((s.apply(s.sine(s.sweep_exp(f0, f0 * 1.7, bd), bd), s.perc(bd, 0.002, 2.0)), st, 0.3))
+    return s.mix(*parts)
+
+
+def fish_dive():
+    d = 0.45
+    # Falling back in: a plop, then the water closing over the fish.
+    plop = s.apply(s.sine(s.sweep_exp(950, 280, 0.1), 0.14), s.exp_decay(0.14, 22))
+    wash = s.bandpass(s.noise(d), s.sweep_exp(2600, 380, 0.35), q=1.2)
+    wash = s.apply(wash, s.adsr(d, 0.005, 0.1, 0.35, 0.3))
+    return s.mix((plop, 0, 0.9), (wash, 0.02, 0.8))
+
+
 def bomb():
     d = 0.6
     blast = s.apply(s.lowpass2(s.noise(d), s.sweep_exp(5000, 180, 0.5)), s.exp_decay(d, 6, 0.002))
@@ -420,6 +465,10 @@ EFFECTS = {
     "boss_roar": boss_roar,
     "boss_shot": boss_shot,
     "arrow": arrow,
+    "arrow_hit": arrow_hit,
+    "bee_buzz": bee_buzz,
+    "fish_leap": fish_leap,
+    "fish_dive": fish_dive,
     "bomb": bomb,
     "lever": lever,
     "door_open": door_open,
@@ -436,6 +485,10 @@ EFFECTS = {
 }
 
 
+# Effects that play as seamless loops.
+LOOPS = {"bee_buzz"}
+
+
 WHAT = {
     "jump": "rising square chirp", "double_jump": "two higher chirps and a sparkle",
     "land": "soft thud with a puff of dust", "coin": "two-note ping", "bigcoin": "fast rising arpeggio",
@@ -444,7 +497,9 @@ WHAT = {
     "crate_break": "wood crunch and splinters", "spring": "boing", "splash": "water wash and bubbles",
     "checkpoint": "two-bell chime", "key": "metallic jingle", "enemy_hurt": "short bonk",
     "enemy_die": "falling poof", "stomp": "squish and boink", "boss_roar": "low growl",
-    "boss_shot": "falling zap", "arrow": "bow twang and whistle", "bomb": "explosion",
+    "boss_shot": "falling zap", "arrow": "bow twang and whistle", "arrow_hit": "arrow thunk and quiver",
+    "bee_buzz": "bee wings buzzing (a seamless loop)", "fish_leap": "a fish breaking the surface",
+    "fish_dive": "a fish plopping back in", "bomb": "explosion",
     "lever": "click-clunk", "door_open": "creaking slide and stop", "button_click": "UI click",
     "star": "glassy ting (a star in the level complete screen)", "star_fail": "dull bwomp (a star not earned)",
     "level_complete": "fanfare jingle", "game_over": "sad wah-wah jingle",
@@ -494,7 +549,8 @@ def signal(name):
     # Seed per name, so editing one recipe never changes the noise of another.
     s.reseed(sum(ord(c) * (i + 1) for i, c in enumerate(name)))
     sig = EFFECTS[name]()
-    sig = s.fade_out(s.remove_dc(sig), 0.008)
+    # A loop must not dip at its seam.
+    sig = s.remove_dc(sig) if name in LOOPS else s.fade_out(s.remove_dc(sig), 0.008)
     return s.normalise(sig, PEAK_DB)
 
 
