@@ -56,7 +56,9 @@ void BomberBeeAI::OnFrame() {
         currentState = EnemyState::attack;
         NDT = std::max(NDT - Time::deltaTime(), 0.0f);
     }
-    if (NDT == 0) {
+    // Only without a player: a bee with no hover time would otherwise turn home in the very frame
+    // it chases and never leave its start point.
+    if (!playerSeen && NDT == 0) {
         currentState = EnemyState::walk;
         FlyTowards(startPos);
     }
