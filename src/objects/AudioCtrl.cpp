@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 
@@ -55,7 +57,14 @@ void AudioCtrl::Play(const std::shared_ptr<AudioClip>& clip) {
 }
 
 float AudioCtrl::Audibility(Vector3 at) {
-    const Camera* camera = Camera::Main();
+    // Every bee asks every frame: the camera is looked up once a frame.
+    static Ref<Camera> s_Camera;
+    static std::uint64_t s_Frame = ~std::uint64_t{0};
+    if (s_Frame != Time::frameCount() || !s_Camera || !s_Camera->isActiveAndEnabled()) {
+        s_Frame = Time::frameCount();
+        s_Camera = Camera::Main();
+    }
+    const Camera* camera = s_Camera.Get();
     if (!camera) return 1;
     const Vector3 centre = camera->transform().position();
     const Vector2 half = camera->HalfExtents(Camera::aspect);

@@ -48,6 +48,17 @@ const FieldCase k_Fields[] = {
     {"EnemyPatrol", "moveLeft", true}, {"EnemyPatrol", "originalSpeed", true}, {"EnemyPatrol", "leftBound", false},
     {"EnemyPatrol", "moveSpeed", false}, {"EnemyPatrol", "minDelay", false, 0, k_None},
     {"EnemyPatrol", "maxDelay", false, 0, k_None}, {"LevelCompleteCtrl", "levelNumber", false, 0, 16},
+    // Archers, projectiles, bees, fish and spawners: their own state, and the designers' values.
+    {"ShootArrow", "canShoot", true}, {"ShootArrow", "target", true}, {"ShootArrow", "animator", true},
+    {"ShootArrow", "shotDelay", false}, {"ShootArrow", "arrowDelay", false, 0, k_None},
+    {"EnemyBulletCtrl", "lifetimeCounter", true}, {"EnemyBulletCtrl", "myRigidbody", true},
+    {"EnemyBulletCtrl", "speed", false}, {"EnemyBulletCtrl", "damage", false, 0, k_None}, {"Arrow", "a", false},
+    {"BomberBeeAI", "startPos", true}, {"BomberBeeAI", "playerPos", true}, {"BomberBeeAI", "NDT", true},
+    {"BomberBeeAI", "noDetectionTimer", false, 0, k_None}, {"BeeActivator", "bbai", true}, {"BeeActivator", "bee", false},
+    {"FishAI", "fs", true}, {"FishAI", "jumpspeed", false}, {"FishSpawner", "canSpawn", true},
+    {"FishSpawner", "isDead", true}, {"FishSpawner", "spawnDelay", false}, {"EnemySpawner", "canSpawn", true},
+    {"EnemySpawner", "EnemyBoss", false}, {"EnemySpawner", "maxAlive", false, 1, k_None},
+    {"BeeBuzz", "volume", false, 0, 1}, {"BeeBuzz", "volumeNow", true},
     // Music and sound: readouts of the playback state.
     {"MusicPlayer", "mixerNow", true}, {"MusicPlayer", "stemClipsNow", true}, {"MusicPlayer", "maxVolume", false, 0, 1},
     {"CountdownSound", "m_TimeToDisable", true}, {"AudioSource", "isPlayingNow", true}, {"AudioSource", "clipName", true},

@@ -47,14 +47,17 @@ TEST_F(FishTest, ItMakesOneFishAtATimeAndTheNextOnlyAfterTheLastIsGoneAndTheWait
     Spawner(1, 1);
     RunFrames(1);
     ASSERT_EQ(Fish().size(), 1u);
-    for (int i = 0; i < 110; ++i) {   // the fish lives 4 s
+    Ref<GameObject> first = Fish()[0]->ref();
+    // The game's fish goes 2.5 s after it appears; its 1 s wait has passed by then.
+    for (int i = 0; i < 70; ++i) {
         RunFrames(1);
-        ASSERT_LE(spawner->gameObject().children().size(), 1u) << "frame " << i;
+        ASSERT_EQ(spawner->gameObject().children().size(), 1u) << "frame " << i;
     }
-    EXPECT_EQ(Fish().size(), 1u) << "still the first fish";
-    RunFrames(15);   // it goes at 4 s; the 1 s wait has long passed
-    ASSERT_EQ(Fish().size(), 1u);
-    EXPECT_GT(Fish()[0]->transform().position().y, -0.1f) << "a new fish, at the spawner";
+    EXPECT_TRUE(first) << "still the first fish";
+    RunFrames(8);
+    EXPECT_FALSE(first);
+    ASSERT_EQ(Fish().size(), 1u) << "the next one as soon as the first is gone";
+    EXPECT_LT(Fish()[0]->transform().position().y, 0.5f) << "a new fish, at the spawner";
 }
 
 TEST_F(FishTest, TheWaitIsDrawnBetweenTheShortestAndTheLongest) {

@@ -20,7 +20,8 @@
 #   archer X R left|right                an archer standing in cell (X, R) facing that way, in its detection zone
 #   bee X R zone A-B R-S                 a bomber bee centred in cell (X, R), chasing while the dog is in the zone
 #                                        of columns A..B, rows R..S
-#   water A-B R-S                        a pool: a Water trigger over columns A..B, rows R..S (any touch costs a life)
+#   water A-B R-S                        a pool over columns A..B, rows R..S: water tiles (the top row the
+#                                        moving surface) and a trigger tagged Water (any touch costs a life)
 #   fish X R                             a fish spawner on the floor of cell (X, R), inside a pool
 #   spawner TEMPLATE X R every S [boss NAME]  an EnemySpawner in cell (X, R) making a TEMPLATE every S seconds,
 #                                        off for good once the object NAME is inactive
@@ -38,6 +39,8 @@ LEVELS = os.path.join(ROOT, "content", "levels")
 TILE = 128
 WORLDS = ["meadow", "forest", "beach", "caves", "castle"]
 DECOR = {"tuft": 9, "flower": 10, "rock": 11, "bush": 12}
+# The water tiles of a world's ground tiles: the moving surface and the still depth.
+WATER_SURFACE, WATER_DEPTH = 20, 24
 # Neighbour mask of a ground tile: solid above, right, below, left.
 ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
 
@@ -151,9 +154,8 @@ class Level:
 
         for columns, rows in self.pools:
             x, y, w, h = rect(columns, rows)
-            size = "[%g, %g]" % (w / TILE, h / TILE)
-            add("Water", name_of("Water"), x, y, [prop("BoxCollider2D.size", size), prop("SpriteRenderer.size", size)],
-                width=w, height=h, point=False)
+            add("", name_of("Water"), x, y, [prop("collider", "box"), prop("trigger", True), prop("tag", "Water"),
+                                              prop("layer", "Water")], width=w, height=h, point=False)
         for kind, x, r, extra in self.flyers:
             cx = (x + 0.5) * TILE
             if kind == "archer":
@@ -298,6 +300,13 @@ class Level:
             if r < self.height and (x, r) not in self.solid:
                 decor_at[(x, r)] = (2 * WORLDS.index(self.world) + 1) * 16 + DECOR[kind]
         decor = self.layer_data(lambda x, r: decor_at.get((x, r)))
+        # Pools: the world's moving water surface on their top row, still water below.
+        water_at = {}
+        for columns, rows in self.pools:
+            for x in columns:
+                for r in rows:
+                    water_at[(x, r)] = 2 * WORLDS.index(self.world) * 16 + (WATER_SURFACE if r == rows[-1] else WATER_DEPTH)
+        water = self.layer_data(lambda x, r: water_at.get((x, r)))
 
         def tile_layer(lid, name, data, props):
             return {"id": lid, "name": name, "type": "tilelayer", "width": self.width, "height": self.height,
@@ -306,6 +315,12 @@ class Level:
         layers = [
             tile_layer(1, "Decor", decor, [prop("collider", "none"), prop("sortingOrder", -9)]),
             tile_layer(2, "Ground", ground, [prop("collider", "solid"), prop("tag", "Ground"), prop("layer", "Ground")]),
+        ]
+        if water_at:
+            # Over the fish (drawn at 25) and a little see-through, so a fish under water shows.
+            layers.append(tile_layer(4, "Water", water, [prop("collider", "none"), prop("sortingOrder", 30)]))
+            layers[-1]["opacity"] = 0.8
+        layers += [
             {"id": 3, "name": "Objects", "type": "objectgroup", "draworder": "topdown", "opacity": 1,
              "visible": True, "x": 0, "y": 0, "objects": objects},
         ]
@@ -313,7 +328,7 @@ class Level:
             "compressionlevel": -1, "type": "map", "version": "1.10", "tiledversion": "1.10.2",
             "orientation": "orthogonal", "renderorder": "right-down", "infinite": False,
             "width": self.width, "height": self.height, "tilewidth": TILE, "tileheight": TILE,
-            "nextlayerid": len(layers) + 1, "nextobjectid": next_id[0],
+            "nextlayerid": max(layer["id"] for layer in layers) + 1, "nextobjectid": next_id[0],
             "properties": [prop("world", self.world)],
             "tilesets": [{"firstgid": 1, "source": tileset}],
             "layers": layers,
