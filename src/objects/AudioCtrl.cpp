@@ -68,7 +68,7 @@ float AudioCtrl::Audibility(Vector3 at) {
     if (!camera) return 1;
     const Vector3 centre = camera->transform().position();
     const Vector2 half = camera->HalfExtents(Camera::aspect);
-    // How far outside the view the sound is, along the nearer axis's overshoot.
+    // How far the sound lies outside the view's rectangle.
     const float dx = std::max(0.0f, std::abs(at.x - centre.x) - half.x);
     const float dy = std::max(0.0f, std::abs(at.y - centre.y) - half.y);
     const float outside = std::sqrt(dx * dx + dy * dy);

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/AppPaths.h"
 #include "support/TestSupport.h"
 
@@ -55,6 +56,7 @@ protected:
         gfx->gfx.gfx_fragment_2 = EffectTemplate("frag2");
         gfx->gfx.gfx_splash = EffectTemplate("splash");
         gfx->gfx.gfx_enemy_explosion = EffectTemplate("explosion");
+        gfx->gfx.gfx_arrow_hit = EffectTemplate("arrowhit");
         Engine::Instance().Place(*go);
     }
     GFXCtrl* gfx = nullptr;
@@ -81,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, GFXEffectTest,
                          ::testing::Values(EffectCase{"ShowCoinSparkle", "coin"}, EffectCase{"EnemyExplosion", "explosion"},
                                            EffectCase{"ShowEnemyPoof", "lands"}, EffectCase{"ShowKeySparkle", "bullet"},
                                            EffectCase{"ShowBulletSparkle", "bullet"},
-                                           EffectCase{"ShowPlayerLanding", "lands"}, EffectCase{"ShowSplash", "splash"}),
+                                           EffectCase{"ShowPlayerLanding", "lands"}, EffectCase{"ShowSplash", "splash"},
+                                           EffectCase{"ShowArrowHit", "arrowhit"}),
                          test::NameCasesBy([](const EffectCase& c) { return c.operation; }));
 
 TEST_F(GFXCtrlTest, BoxBreakingShowsFourFragmentsAroundTheCrate) {
@@ -171,6 +174,25 @@ TEST_F(AudioCtrlTest, TheSavedSoundSwitchSilencesTheCuesToo) {
 TEST_F(AudioCtrlTest, BoxBreakingPlaysTheCrateSound) {
     gfx->HandleBoxBreaking({0, 0, 0});
     EXPECT_EQ(Playing(), (std::vector<std::string>{"clip:crate_break"}));
+}
+
+TEST_F(AudioCtrlTest, EnemyCuesAreHeardOnlyNearTheCameraAndFadeOutBeyondIt) {
+    audio->audioFX.arrowShot = Clip("arrow");
+    audio->audioFX.fishLeap = Clip("fish_leap");
+    GameObject* cam = Engine::Instance().CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 0, -10});
+    RunFrames(1);
+    const float edge = cam->GetComponent<Camera>()->HalfExtents(Camera::aspect).x;
+    audio->ArrowShot({edge - 1, 0, 0});   // on screen: full
+    audio->FishLeap({edge + AudioCtrl::k_HearingMargin / 4, 0, 0});   // just off screen: fainter
+    audio->ArrowShot({edge + AudioCtrl::k_HearingMargin + 2, 0, 0});   // far off: nothing
+    ASSERT_EQ(Playing(), (std::vector<std::string>{"clip:arrow", "clip:fish_leap"}));
+    EXPECT_FLOAT_EQ(source->state().oneShots[0].volumeScale, 1);
+    EXPECT_NEAR(source->state().oneShots[1].volumeScale, 0.75f, 1e-4f);
+    audio->soundOn = false;
+    audio->ArrowShot({0, 0, 0});
+    EXPECT_EQ(Playing().size(), 2u);
 }
 
 TEST_F(AudioCtrlTest, ACueWithoutAClipPlaysNothing) {
