@@ -1,6 +1,8 @@
 // The enemy spawner's cadence, its boss watch and its clearing.
 #include "enemies/EnemySpawner.h"
 
+#include <vector>
+
 #include "enemies/TemplateChecks.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/Template.h"
@@ -20,6 +22,7 @@ void EnemySpawner::Describe(Describer& d) {
     d.Field("maxAlive", maxAlive, AtLeast(1));
     d.Call("RemoveEnemies", &EnemySpawner::RemoveEnemies);
     d.Call("AllowSpawn", &EnemySpawner::AllowSpawn);
+    d.Call("ReleaseEnemies", &EnemySpawner::ReleaseEnemies);
 }
 
 void EnemySpawner::OnEnable() {
@@ -82,6 +85,13 @@ Routine EnemySpawner::SpawnEnemy() {
 
 void EnemySpawner::RemoveEnemies() {
     for (GameObject* child : gameObject().children()) Engine::Instance().Destroy(child);
+}
+
+void EnemySpawner::ReleaseEnemies() {
+    // A copy of the list: each move changes the children.
+    const std::vector<GameObject*> made(gameObject().children().begin(), gameObject().children().end());
+    for (GameObject* child : made)
+        if (!child->IsDestroyRequested()) child->SetParent(nullptr);
 }
 
 } // namespace fq

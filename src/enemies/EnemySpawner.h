@@ -31,6 +31,7 @@ public:
 
     void AllowSpawn() override { canSpawn = true; }
     void RemoveEnemies() override;
+    void ReleaseEnemies() override;
     /// Its copies alive now (active children).
     int AliveCount() const;
     /// False when a designer value keeps it from making copies (checked at load).

@@ -1,5 +1,5 @@
 // The enemy spawner: a copy every spawnDelay in any level state, its boss watch (inactive from
-// the start, later, gone; off for good), RemoveEnemies and AllowSpawn for the arena's reset, a
+// the start, later, gone; off for good), RemoveEnemies and AllowSpawn for the arena's reset, ReleaseEnemies for its end, a
 // spawner switched off mid-wait, the bound on copies alive, and the designer checks.
 #include <functional>
 #include <string>
@@ -123,6 +123,24 @@ TEST_F(EnemySpawnerTest, RemoveEnemiesClearsItsChildrenButNotTheOnesReleased) {
     RunFrames(1);
     EXPECT_EQ(Made(), 1);
     EXPECT_TRUE(spawner->gameObject().children().empty());
+}
+
+TEST_F(EnemySpawnerTest, ReleasedEnemiesStayInTheLevelWhereTheyAreWhenTheSpawnerGoes) {
+    Level(GameState::Move);
+    Spawner(1);
+    RunFrames(35);
+    ASSERT_EQ(Made(), 2);
+    GameObject* first = spawner->gameObject().Child(0);
+    first->transform().SetPosition({9, 4, 0});
+    ArenaSpawner* arena = spawner;
+    arena->ReleaseEnemies();   // the boss is beaten: the lever frees the brood
+    EXPECT_TRUE(spawner->gameObject().children().empty());
+    EXPECT_EQ(first->transform().position(), (Vector3{9, 4, 0}));
+    spawner->gameObject().SetActive(false);   // and the fight's spawner goes
+    arena->RemoveEnemies();
+    RunFrames(1);
+    ASSERT_EQ(Made(), 2);
+    for (const GameObject* made : Named("Minion")) EXPECT_TRUE(made->activeInHierarchy());
 }
 
 TEST_F(EnemySpawnerTest, TheArenaResetLetsItSpawnAtOnceAfterAFightEndedMidWait) {
