@@ -10,6 +10,7 @@
 #include "enemies/Arrow.h"
 #include "EnemyWorld.h"
 #include "enemies/EnemyBulletCtrl.h"
+#include "enemies/TemplateChecks.h"
 #include "platform/content/Instantiate.h"
 
 namespace fq {
@@ -184,6 +185,24 @@ TEST_F(ProjectileOnPlayerTest, BehindTheGameOverPanelNothingHurts) {
     Frames(20);
     EXPECT_TRUE(shot) << "frozen in the air";
     EXPECT_EQ(Data().health, 3);
+}
+
+TEST_F(ProjectileOnPlayerTest, TheGamesBossBulletFliesStraightLeftAndCostsTheDogOneHeart) {
+    const std::shared_ptr<Template> bullet = Template::Find("BossBullet");
+    ASSERT_TRUE(bullet);
+    Log::ClearCapture();
+    EXPECT_TRUE(template_checks::ProjectileTemplateUsable(*bullet, "the test"));
+    EXPECT_FALSE(Log::Contains("Level check"));
+    LevelController(GameState::Move);
+    GameObject* copy = Instantiate(*bullet, {4, 0.45f, 0});
+    shot = copy->ref();
+    Frames(5);
+    ASSERT_TRUE(shot);
+    EXPECT_NEAR(copy->GetComponent<Rigidbody2D>()->velocity().x, -6, 1e-4);
+    EXPECT_NEAR(copy->transform().position().y, 0.45f, 1e-3) << "no gravity";
+    Frames(25);
+    EXPECT_FALSE(shot) << "gone on the dog";
+    EXPECT_EQ(Data().health, 2);
 }
 
 } // namespace
