@@ -447,7 +447,16 @@ public:
                     if (!s->isPersistent()) names.push_back(s->name());
                 return names;
             });
-        return Fail("scene has no member " + m + " (active, buildIndex, loaded)");
+        if (m == "levelExists")
+            return Node::OfConstant(where, [] {
+                // Indexed by level number like the record's per-level lists (17 entries; 0 is
+                // no level): whether that level's scene can be loaded.
+                Json exists = Json::array();
+                for (int level = 0; level <= 16; ++level)
+                    exists.push_back(level >= 1 && SceneManager::Exists(std::to_string(level)));
+                return exists;
+            });
+        return Fail("scene has no member " + m + " (active, buildIndex, loaded, levelExists)");
     }
 
     Walked<Node> Step(const Node& n, const PathStep& step) {

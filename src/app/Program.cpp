@@ -26,8 +26,11 @@
 #include "platform/device/Browser.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/input/OnScreenControls.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/storage/AppPaths.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace fq {
 
@@ -63,6 +66,26 @@ void SetUpServices(const CommandLine& cl) {
         auto noBrowser = std::make_shared<RecordingUrlOpener>();
         noBrowser->accept = false;
         Browser::Use(noBrowser);
+    }
+}
+
+/// The player's desktop settings from prefs.json; a replay brings its own (or the defaults), so
+/// it plays the same whatever the player chose.
+void ApplyDesktopSettings(const ReplayFile* replay) {
+    if (!replay) {
+        KeyBindings::Load(KeyValueStore::Shared());
+        OnScreenControls::Load(KeyValueStore::Shared());
+        return;
+    }
+    const ReplayHeader& h = replay->header;
+    std::string error;
+    KeyBindings::ResetToDefaults();
+    if (!h.keyBindings.is_null() && !KeyBindings::FromJson(h.keyBindings, error))
+        Log::Warning("The replay's key bindings are not used: " + error);
+    OnScreenControls::SetMode(OnScreenControlsMode::Auto);
+    if (!h.onScreenControls.empty()) {
+        if (const auto mode = OnScreenControls::Named(h.onScreenControls)) OnScreenControls::SetMode(*mode);
+        else Log::Warning("The replay's on-screen controls setting " + h.onScreenControls + " is unknown");
     }
 }
 
@@ -108,6 +131,8 @@ int RunProgram(int argc, char** argv) {
             Log::Warning("--scene " + cl.scene + " is ignored: the replay starts in " + replay->header.scene);
     }
 
+    ApplyDesktopSettings(replay);
+
     // Headless runs are deterministic: the same seed every time unless one is given.
     const std::uint64_t seed =
         replay ? replay->header.seed : cl.seed ? *cl.seed : cl.headless ? Random::CurrentSeed() : ClockSeed();
@@ -131,6 +156,9 @@ int RunProgram(int argc, char** argv) {
         header.scene = scene;
         header.frameRate = Time::targetFrameRate();
         header.fixedStep = Time::fixedDeltaTime();
+        if (!KeyBindings::IsDefault()) header.keyBindings = KeyBindings::ToJson();
+        if (OnScreenControls::Mode() != OnScreenControlsMode::Auto)
+            header.onScreenControls = OnScreenControls::Name(OnScreenControls::Mode());
         if (!writer.Open(cl.record, header, error)) {
             std::cout << "fetchquest: " << error << std::endl;
             return ScriptRunner::k_ScriptError;

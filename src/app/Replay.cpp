@@ -22,8 +22,12 @@ bool ReplayWriter::Open(const std::string& path, const ReplayHeader& header, std
     m_path = path;
     m_header = header;
     if (m_header.checksumEvery < 1) m_header.checksumEvery = 30;
-    WriteLine({{"replay", 1}, {"seed", header.seed}, {"scene", header.scene}, {"frameRate", header.frameRate},
-               {"fixedStep", std::round(static_cast<double>(header.fixedStep) * 1e6) / 1e6}, {"checksumEvery", m_header.checksumEvery}});
+    Json line = {{"replay", 1}, {"seed", header.seed}, {"scene", header.scene}, {"frameRate", header.frameRate},
+                 {"fixedStep", std::round(static_cast<double>(header.fixedStep) * 1e6) / 1e6},
+                 {"checksumEvery", m_header.checksumEvery}};
+    if (!header.keyBindings.is_null()) line["keyBindings"] = header.keyBindings;
+    if (!header.onScreenControls.empty()) line["onScreenControls"] = header.onScreenControls;
+    WriteLine(line);
     return true;
 }
 
@@ -119,6 +123,14 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
                 if (!j["checksumEvery"].is_number_integer() || j["checksumEvery"].get<int>() < 1)
                     return fail("checksumEvery must be a whole number of 1 or more");
                 header.checksumEvery = j["checksumEvery"].get<int>();
+            }
+            if (j.contains("keyBindings")) {
+                if (!j["keyBindings"].is_object()) return fail("keyBindings must be a JSON object");
+                header.keyBindings = j["keyBindings"];
+            }
+            if (j.contains("onScreenControls")) {
+                if (!j["onScreenControls"].is_string()) return fail("onScreenControls must be a text");
+                header.onScreenControls = j["onScreenControls"].get<std::string>();
             }
             haveHeader = true;
             continue;

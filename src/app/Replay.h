@@ -2,6 +2,8 @@
 // checksums of the game state, as JSON lines:
 //
 //   {"replay":1,"seed":7,"scene":"Boot","frameRate":30,"fixedStep":0.02,"checksumEvery":30}
+//      (and, when the recording player had changed them, "keyBindings":{"jump":["k"],...} and
+//      "onScreenControls":"never"; playback uses these, or the defaults, never the player's own)
 //   {"f":12,"in":[{"key":"Space","down":true},{"press":"Canvas/btn_jump"}]}   before frame 12
 //   {"f":30,"sum":"8f3c0a9d12e4b7c1"}                                          after frame 30
 //   {"end":95,"sum":"..."}                                                    the last frame
@@ -29,6 +31,10 @@ struct ReplayHeader {
     int frameRate = 30;
     float fixedStep = 0.02f;
     int checksumEvery = 30;
+    /// The key bindings of the run (KeyBindings::ToJson); null: the defaults.
+    Json keyBindings;
+    /// The on-screen controls' setting of the run ("never"); empty: automatic.
+    std::string onScreenControls;
 };
 
 class ReplayWriter {

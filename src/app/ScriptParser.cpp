@@ -219,6 +219,10 @@ bool ParseScriptLine(std::string_view rawLine, int lineNumber, ScriptCommand& ou
         out.name = rest;
         return needRest("a text");
     }
+    if (word == "expect-layout") {
+        out.kind = K::ExpectLayout;
+        return noOperands();
+    }
     if (word == "log") {
         out.kind = K::Log;
         return noOperands();

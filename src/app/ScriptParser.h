@@ -13,7 +13,7 @@ namespace fq {
 struct ScriptCommand {
     enum class Kind {
         Scene, Frames, Seconds, Press, Hold, Release, Key, Get, Set, Call, Spawn,
-        Expect, ExpectLog, ExpectNoLog, Log, Screenshot, Quit, Echo, Touch, Suspend,
+        Expect, ExpectLog, ExpectNoLog, ExpectLayout, Log, Screenshot, Quit, Echo, Touch, Suspend,
     };
     Kind kind = Kind::Quit;
     int line = 0;

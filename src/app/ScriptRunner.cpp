@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/ui/UiLayout.h"
 
 namespace fq {
 
@@ -234,6 +235,16 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c, std::string&
         ++m_failures;
         m_out << Where(c.line) << ": expect failed: " << c.text
               << (found ? " (a log line contains it)" : " (no log line contains it)") << std::endl;
+        return Outcome::Failed;
+    }
+    case K::ExpectLayout: {
+        ++m_expectations;
+        const auto outside = UiLayout::WidgetsOutsideCanvas();
+        if (outside.empty()) return Outcome::Ok;
+        ++m_failures;
+        m_out << Where(c.line) << ": expect failed: " << c.text << " (" << outside.size()
+              << (outside.size() == 1 ? " widget leaves" : " widgets leave") << " the canvas)" << std::endl;
+        for (const WidgetOutsideCanvas& w : outside) m_out << "  " << w.Describe() << std::endl;
         return Outcome::Failed;
     }
     case K::Log: {

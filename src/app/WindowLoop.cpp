@@ -10,12 +10,29 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/Display.h"
 #include "platform/device/Screen.h"
 #include "platform/input/InputEvents.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureCache.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace fq {
+
+namespace {
+
+/// The settings' fullscreen switch acts on the game window.
+class WindowFullscreenSwitch : public FullscreenSwitch {
+public:
+    explicit WindowFullscreenSwitch(Window& window) : m_window(window) {}
+    bool IsFullscreen() const override { return m_window.isFullscreen(); }
+    void SetFullscreen(bool fullscreen) override { m_window.SetFullscreen(fullscreen); }
+
+private:
+    Window& m_window;
+};
+
+} // namespace
 
 WindowLoop::WindowLoop(HeadlessRunner& host, FirstShownTimer::Clock::time_point launch)
     : m_host(host), m_shownTimer(launch) {}
@@ -25,7 +42,10 @@ WindowLoop::~WindowLoop() { Close(); }
 bool WindowLoop::Open() {
     // The first scene's art decodes on the worker thread while the window and its renderer open.
     Renderer::DecodeArtAhead();
-    if (!m_window.Open()) return false;
+    WindowOptions options;
+    options.fullscreen = Display::FullscreenPreferred(KeyValueStore::Shared());
+    if (!m_window.Open(options)) return false;
+    Display::Use(std::make_shared<WindowFullscreenSwitch>(m_window));
     InputEvents::SetScreenSize(Window::LogicalSize());
     Screen::Use(std::make_shared<SdlScreenInfo>(m_window.sdlWindow(), m_window.sdlRenderer()));
     AudioBackend::Open();
@@ -36,6 +56,7 @@ bool WindowLoop::Open() {
 
 void WindowLoop::Close() {
     m_host.afterFrame = nullptr;
+    Display::Use(nullptr);
     m_input.Close();
     AudioBackend::Close();
     TextureCache::StopDecodingAhead();
@@ -76,7 +97,11 @@ bool WindowLoop::PumpEvents() {
             }
             continue;
         }
-        if (m_window.HandleEvent(e)) continue;
+        if (m_window.HandleEvent(e)) {
+            // F11 and Alt+Enter: the player's choice from now on, as if made in the settings.
+            Display::Remember(m_window.isFullscreen(), KeyValueStore::Shared());
+            continue;
+        }
         m_input.Translate(e, events);
     }
     for (const Json& event : events) {

@@ -1,7 +1,7 @@
 #include "player/ControlsVisibility.h"
 
 #include "platform/core/TypeRegistry.h"
-#include "platform/input/Input.h"
+#include "platform/input/OnScreenControls.h"
 #include "platform/ui/Widgets.h"
 
 namespace fq {
@@ -17,8 +17,8 @@ void ControlsVisibility::OnStart() {
 void ControlsVisibility::OnFrame() {
     CanvasGroup* group = m_Group.Get();
     if (!group) return;
-    // Invisible buttons must not catch touches either; the gamepad flag drops on any touch.
-    const bool shown = !Input::gamepadInUse();
+    // Invisible buttons must not catch touches either; keys and pads still press them.
+    const bool shown = OnScreenControls::ShownNow();
     group->alpha = shown ? 1.0f : 0.0f;
     group->blocksRaycasts = shown;
 }

@@ -1,5 +1,6 @@
-// Hides the on-screen controls while a gamepad drives the dog, and shows them again as soon as
-// a finger or the mouse touches the screen.
+// Shows or hides the on-screen controls as the player's desktop setting says (automatic, always,
+// never): automatically they hide while a gamepad or the keyboard drives the dog, and show again
+// as soon as a finger or the mouse touches the screen.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

@@ -76,7 +76,7 @@ TEST_F(ReplayFormatTest, ActionsAfterTheLastFrameLeaveTheEndWithoutChecksum) {
     const std::string path = folder.path() + "/cut.replay";
     ReplayWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.Open(path, ReplayHeader{1, "Boot", 30, 0.02f, 30}, error));
+    ASSERT_TRUE(writer.Open(path, ReplayHeader{1, "Boot", 30, 0.02f, 30, nullptr, ""}, error));
     writer.Add({{"cmd", "set time.scale 0"}});
     writer.Close(0);
     ReplayFile file;

@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsServices.h"
 
 #include "platform/analytics/LocalAnalytics.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace fq {
 namespace {
@@ -56,6 +57,8 @@ void AnalyticsServices::Use(std::shared_ptr<EventLogService> eventLog, std::shar
 
 LocalAnalytics& AnalyticsServices::UseLocal() {
     auto local = std::make_shared<LocalAnalytics>();
+    // The player may have switched the statistics off in an earlier session.
+    local->SetWritingEnabled(LocalAnalytics::KeepStatisticsPreferred(KeyValueStore::Shared()));
     Use(local);
     return *local;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/MainLoopQueue.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace fq {
 namespace {
@@ -29,6 +30,15 @@ LocalAnalytics::LocalAnalytics() : m_clock([] { return std::chrono::system_clock
 
 LocalAnalytics::~LocalAnalytics() {
     if (m_check.joinable()) m_check.join();
+}
+
+bool LocalAnalytics::KeepStatisticsPreferred(const KeyValueStore& prefs) {
+    return prefs.GetString(k_KeepStatisticsPrefsKey, "true") != "false";
+}
+
+bool LocalAnalytics::SetKeepStatistics(bool keep, KeyValueStore& prefs) {
+    if (LocalAnalytics* local = AnalyticsServices::local()) local->SetWritingEnabled(keep);
+    return prefs.SetString(k_KeepStatisticsPrefsKey, keep ? "true" : "false");
 }
 
 std::string LocalAnalytics::FilePath() { return FileSystem::Join(AppPaths::DataFolder(), k_FileName); }

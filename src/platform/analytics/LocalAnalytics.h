@@ -22,6 +22,8 @@
 
 namespace fq {
 
+class KeyValueStore;
+
 class LocalAnalytics : public EventLogService, public CustomEventService {
 public:
     static constexpr const char* k_FileName = "analytics.jsonl";
@@ -36,6 +38,13 @@ public:
 
     /// The player's switch ("keep play statistics"): while off, events are dropped, not written.
     void SetWritingEnabled(bool enabled) { m_writingEnabled = enabled; }
+    /// The prefs.json entry of that switch: "true" (the default) or "false".
+    static constexpr const char* k_KeepStatisticsPrefsKey = "analytics.keepStatistics";
+    /// The player's choice kept in `prefs` (on unless it says "false").
+    static bool KeepStatisticsPreferred(const KeyValueStore& prefs);
+    /// Keeps the choice in `prefs` and applies it to the local event log when it serves now;
+    /// false when it could not be kept (logged by the store).
+    static bool SetKeepStatistics(bool keep, KeyValueStore& prefs);
     bool writingEnabled() const { return m_writingEnabled; }
     bool collectionEnabled() const { return m_collectionEnabled; }
     std::chrono::milliseconds sessionTimeout() const { return m_sessionTimeout; }

@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyBindings.h"
 
 namespace fq {
 
@@ -38,22 +39,38 @@ struct AxisBinding {
     const char* padPositive;
 };
 
-const std::vector<ButtonBinding>& ButtonBindings() {
-    static const std::vector<ButtonBinding> bindings{
-        {"Jump", {"space", "w", "up"}, {"a"}},
-        {"Fire", {"x", "left ctrl", "right ctrl"}, {"x", "b"}},
-        {"Pause", {"escape"}, {"start"}},
-    };
-    return bindings;
-}
+struct Bindings {
+    std::vector<ButtonBinding> buttons;
+    std::vector<AxisBinding> axes;
+};
 
-const std::vector<AxisBinding>& AxisBindings() {
-    static const std::vector<AxisBinding> bindings{
-        {"Horizontal", {"left", "a"}, {"right", "d"}, "dpleft", "dpright"},
+/// The named buttons and axes from the player's key bindings (rebuilt when they change); the
+/// gamepad's part and the vertical axis are fixed.
+const Bindings& CurrentBindings() {
+    static Bindings bindings;
+    static std::uint64_t generation = 0;
+    static bool built = false;
+    if (built && generation == KeyBindings::Generation()) return bindings;
+    built = true;
+    generation = KeyBindings::Generation();
+    std::vector<std::string> pauseKeys = KeyBindings::Keys(KeyAction::Pause);
+    const std::string fixedPause(KeyBindings::k_FixedPauseKey);
+    if (std::find(pauseKeys.begin(), pauseKeys.end(), fixedPause) == pauseKeys.end()) pauseKeys.push_back(fixedPause);
+    bindings.buttons = {
+        {"Jump", KeyBindings::Keys(KeyAction::Jump), {"a"}},
+        {"Fire", KeyBindings::Keys(KeyAction::Fire), {"x", "b"}},
+        {"Pause", pauseKeys, {"start"}},
+    };
+    bindings.axes = {
+        {"Horizontal", KeyBindings::Keys(KeyAction::Left), KeyBindings::Keys(KeyAction::Right), "dpleft", "dpright"},
         {"Vertical", {"down", "s"}, {"up", "w"}, "dpdown", "dpup"},
     };
     return bindings;
 }
+
+const std::vector<ButtonBinding>& ButtonBindings() { return CurrentBindings().buttons; }
+
+const std::vector<AxisBinding>& AxisBindings() { return CurrentBindings().axes; }
 
 /// Keyboard easing of GetAxis, in axis units per second.
 constexpr float k_AxisSensitivity = 3.0f;
@@ -74,6 +91,7 @@ struct InputState {
     Vector2 mouse{0, 0};
     bool mouseLeft = false;
     bool gamepadInUse = false;
+    bool keyboardInUse = false;
     std::set<std::string> warned;
 };
 
@@ -273,6 +291,13 @@ bool Input::GetKeyUp(std::string_view key) {
     return d && d->up;
 }
 
+std::vector<std::string> Input::KeysDown() {
+    std::vector<std::string> out;
+    for (const auto& [name, d] : State().keys)
+        if (d.down) out.push_back(name);
+    return out;
+}
+
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 
 Touch Input::GetTouch(int index) {
@@ -299,7 +324,13 @@ void Input::BeginFrame() {
     for (Touch& x : t) x.phase = TouchPhase::Stationary;
 }
 
-void Input::SetKey(std::string_view key, bool down) { SetDigital(State().keys, Normalise(key), down); }
+void Input::SetKey(std::string_view key, bool down) {
+    SetDigital(State().keys, Normalise(key), down);
+    // A key that moves the dog, jumps or throws means the keyboard drives it; pausing does not.
+    if (down)
+        if (const auto action = KeyBindings::ActionOf(key); action && *action != KeyAction::Pause)
+            State().keyboardInUse = true;
+}
 
 void Input::SetGamepadAxis(std::string_view axis, float value) {
     if (std::isnan(value)) value = 0;
@@ -315,15 +346,21 @@ bool Input::GetGamepadButton(std::string_view button) {
     return d && d->held;
 }
 
-void Input::SetTouches(std::vector<Touch> touches) { State().touches = std::move(touches); }
+void Input::SetTouches(std::vector<Touch> touches) {
+    if (std::any_of(touches.begin(), touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; }))
+        State().keyboardInUse = false;
+    State().touches = std::move(touches);
+}
 
 void Input::SetMouse(Vector2 position, bool leftDown) {
+    if (leftDown && !State().mouseLeft) State().keyboardInUse = false;
     State().mouse = position;
     State().mouseLeft = leftDown;
 }
 
 bool Input::gamepadInUse() { return State().gamepadInUse; }
 void Input::SetGamepadInUse(bool inUse) { State().gamepadInUse = inUse; }
+bool Input::keyboardInUse() { return State().keyboardInUse; }
 
 void Input::Reset() {
     auto warned = std::move(State().warned);
@@ -345,6 +382,7 @@ std::string Input::Snapshot() {
     j["t"] = touches;
     j["m"] = {s.mouse.x, s.mouse.y, s.mouseLeft};
     j["g"] = s.gamepadInUse;
+    if (s.keyboardInUse) j["kb"] = true;
     return j.dump();
 }
 
@@ -383,6 +421,10 @@ bool Input::ApplySnapshot(const std::string& snapshot) {
     if (ok && j.contains("g")) {
         ok = j["g"].is_boolean();
         if (ok) next.gamepadInUse = j["g"].get<bool>();
+    }
+    if (ok && j.contains("kb")) {
+        ok = j["kb"].is_boolean();
+        if (ok) next.keyboardInUse = j["kb"].get<bool>();
     }
     if (!ok) {
         Log::Error("Input: not an input snapshot: " + snapshot.substr(0, 80));

@@ -24,13 +24,16 @@ struct Touch {
 
 class Input {
 public:
-    /// Named axes: "Horizontal" (-1..1, keys A/D and arrows, gamepad stick and pad), "Vertical"
+    /// Named axes: "Horizontal" (-1..1, the left and right keys of the key bindings, by default
+    /// A/D and arrows; gamepad stick and pad), "Vertical"
     /// (W/S and arrows, stick and pad). GetAxis eases the keyboard part in and out (3 units per
     /// second, snapping to 0 when the direction reverses); GetAxisRaw gives -1, 0 or +1 for keys
     /// and the stick value as it is. An unknown axis reads 0 (one warning per name).
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
-    /// Named buttons: "Jump" (Space, W, Up; gamepad A), "Fire" (X, Ctrl; gamepad X/B), "Pause" (Escape; Start).
+    /// Named buttons: "Jump", "Fire" and "Pause" answer to their keys in the key bindings
+    /// (platform/input/KeyBindings.h; by default Space, W, Up / X, Ctrl / Escape, and Escape
+    /// always pauses) and to the gamepad's A / X or B / Start.
     /// GetButtonDown is true in the frame a button went down (none of its sources was held
     /// before), GetButtonUp in the frame the last of its sources was let go.
     static bool GetButton(std::string_view name);
@@ -40,6 +43,8 @@ public:
     static bool GetKey(std::string_view key);
     static bool GetKeyDown(std::string_view key);
     static bool GetKeyUp(std::string_view key);
+    /// Every key that went down this frame, lower-case, in name order (a "press a key" prompt).
+    static std::vector<std::string> KeysDown();
 
     static int touchCount();
     /// The touch at `index` (0 .. touchCount-1); a default touch outside that range.
@@ -64,6 +69,9 @@ public:
     /// True when a gamepad was used last (controls may hide).
     static bool gamepadInUse();
     static void SetGamepadInUse(bool inUse);
+    /// True from a key of the left, right, jump or fire action going down until a finger or
+    /// the mouse button next goes down (on-screen controls may hide meanwhile).
+    static bool keyboardInUse();
     /// Releases everything (scene changes in tests, focus loss).
     static void Reset();
     /// A compact snapshot of this frame's raw input, for replays.

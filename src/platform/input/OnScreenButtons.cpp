@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/ui/EventSystem.h"
 
 namespace fq {
@@ -59,11 +60,15 @@ void SourceChanged(const std::string& source, std::string_view button, bool down
 } // namespace
 
 std::string_view OnScreenButtons::ForKey(std::string_view key) {
-    const std::string k = Lower(key);
-    if (k == "left" || k == "a") return "btn_move_left";
-    if (k == "right" || k == "d") return "btn_move_right";
-    if (k == "space" || k == "w" || k == "up") return "btn_jump";
-    if (k == "x" || k == "left ctrl" || k == "right ctrl") return "btn_fire";
+    const auto action = KeyBindings::ActionOf(key);
+    if (!action) return {};
+    switch (*action) {
+    case KeyAction::Left: return "btn_move_left";
+    case KeyAction::Right: return "btn_move_right";
+    case KeyAction::Jump: return "btn_jump";
+    case KeyAction::Fire: return "btn_fire";
+    case KeyAction::Pause: return {};
+    }
     return {};
 }
 

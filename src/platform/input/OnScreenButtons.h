@@ -8,10 +8,11 @@ namespace fq {
 
 class OnScreenButtons {
 public:
-    /// The on-screen button object a key drives: arrows and A/D → "btn_move_left"/"btn_move_right",
-    /// Space/W/Up → "btn_jump", X/Ctrl → "btn_fire"; empty for other keys. Escape drives no
-    /// button: it is the input button "Pause", which the game reads to open and close its pause
-    /// panel (a button press would open it again on the key's release).
+    /// The on-screen button object a key drives, by its action in the key bindings: left and
+    /// right → "btn_move_left"/"btn_move_right", jump → "btn_jump", fire → "btn_fire" (by default
+    /// arrows and A/D, Space/W/Up, X/Ctrl); empty for other keys. The pause keys drive no button:
+    /// they are the input button "Pause", which the game reads to open and close its pause panel
+    /// (a button press would open it again on the key's release).
     static std::string_view ForKey(std::string_view key);
     /// The same for gamepad buttons: d-pad left/right, A → jump, X or B → fire (Start is "Pause").
     static std::string_view ForPadButton(std::string_view button);
