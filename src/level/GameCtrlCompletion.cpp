@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "music/MusicPlayer.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "player/PlayerCtrl.h"
 
 namespace fq {
@@ -45,6 +46,13 @@ void GameCtrl::SetStarsAwarded(int levelNumber, int numOfStars) {
 }
 
 void GameCtrl::UnlockLevel(int levelNumber) {
+    // A level whose scene does not exist yet stays locked in the record; the map unlocks it
+    // from this level's stars once its scene is there.
+    const std::string next = std::to_string(levelNumber + 1);
+    if (!SceneManager::Exists(next)) {
+        Log::Info("Level " + next + " has no scene: it is not unlocked");
+        return;
+    }
     if (GameData* g = record()) SafeSet(g->isUnlocked, levelNumber + 1, true, "isUnlocked");
 }
 

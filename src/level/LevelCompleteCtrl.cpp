@@ -7,11 +7,13 @@
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "level/GameCtrl.h"
+#include "menus/SceneChanger.h"
 #include "music/MusicPlayer.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Widgets.h"
 
@@ -42,6 +44,7 @@ void LevelCompleteCtrl::Describe(Describer& d) {
     d.Call("ShowGoldenStars", &LevelCompleteCtrl::ShowGoldenStars);
     d.Call("CheckLevelStatus", &LevelCompleteCtrl::CheckLevelStatus);
     d.Call("WorldSelect", &LevelCompleteCtrl::WorldSelect);
+    d.Call("NextLevel", &LevelCompleteCtrl::NextLevel);
 }
 
 namespace {
@@ -62,8 +65,13 @@ void StarsAwarded(int levelNumber, int stars) {
 }
 
 void Unlock(int levelNumber) {
-    if (GameCtrl::instance) GameCtrl::instance->UnlockLevel(levelNumber);
-    else if (GameData* g = Record()) SafeSet(g->isUnlocked, levelNumber + 1, true, "isUnlocked");
+    if (GameCtrl::instance) {
+        GameCtrl::instance->UnlockLevel(levelNumber);
+    } else if (!SceneManager::Exists(std::to_string(levelNumber + 1))) {
+        Log::Info("Level " + std::to_string(levelNumber + 1) + " has no scene: it is not unlocked");
+    } else if (GameData* g = Record()) {
+        SafeSet(g->isUnlocked, levelNumber + 1, true, "isUnlocked");
+    }
 }
 
 void StoreHighscore(int levelNumber, int score) {
@@ -196,6 +204,23 @@ void LevelCompleteCtrl::WorldSelect() {
     Log::Info("Unlocking level from world select option");
     if (score >= ScoreForThreeStars) StarsAwarded(levelNumber, 3);
     if (ScoreForTwoStars <= score && score < ScoreForThreeStars) StarsAwarded(levelNumber, 2);
+}
+
+std::string LevelCompleteCtrl::NextScene() const {
+    const std::string next = std::to_string(levelNumber + 1);
+    return m_levelNumberValid && levelNumber >= 1 && SceneManager::Exists(next) ? next : k_WorldMapScene;
+}
+
+void LevelCompleteCtrl::NextLevel() {
+    const std::string next = NextScene();
+    if (next == k_WorldMapScene)
+        Log::Info("Level " + std::to_string(levelNumber + 1) + " has no scene yet: Next goes to the world map");
+    // Through the screen's scene changer, which saves and restarts the music as every button does.
+    if (SceneChanger* changer = GetComponent<SceneChanger>()) changer->LoadScene(next);
+    else {
+        if (DataCtrl* store = DataCtrl::Instance()) store->Save();
+        SceneManager::LoadScene(next, LoadSceneMode::Single);
+    }
 }
 
 void LevelCompleteCtrl::Save() {

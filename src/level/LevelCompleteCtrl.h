@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -46,6 +47,13 @@ public:
     void ShowGoldenStars();
     void CheckLevelStatus();
     void WorldSelect();
+    /// The next button: to the next level's scene, or to the world map when it has none yet
+    /// (through the screen's scene changer, so the game is saved).
+    void NextLevel();
+    /// The scene Next goes to.
+    std::string NextScene() const;
+
+    static constexpr const char* k_WorldMapScene = "World_1";
 
     /// Seconds between the last star and the final step.
     static constexpr float k_StatusDelay = 1.2f;

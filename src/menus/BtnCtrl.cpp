@@ -63,7 +63,16 @@ void BtnCtrl::OnStart() {
 void BtnCtrl::BtnStatus() {
     DataCtrl* store = DataCtrl::Instance();
     // A level without a scene cannot be played, whatever the record says.
-    const bool unlocked = m_hasNumber && m_sceneExists && store && store->IsUnlocked(levelNumber);
+    bool unlocked = m_hasNumber && m_sceneExists && store && store->IsUnlocked(levelNumber);
+    // Finishing a level before the next one had a scene left the next one locked in the record:
+    // its scene is here now, so the stars earned then open it.
+    if (!unlocked && m_hasNumber && m_sceneExists && store && levelNumber > 1 &&
+        store->GetStars(levelNumber - 1) >= 2) {
+        SafeSet(store->gameData().isUnlocked, levelNumber, true, "isUnlocked");
+        Log::Info("Level " + std::to_string(levelNumber) + " is unlocked by the stars of level " +
+                  std::to_string(levelNumber - 1));
+        unlocked = true;
+    }
     m_locked = !unlocked;
     if (!unlocked) {
         if (Image* img = btnImg.Get()) img->overrideSprite = lockedBtn;

@@ -48,6 +48,8 @@ void LevelConfirm::Describe(Describer& d) {
     d.Field("stars", stars);
     d.Field("highScoreText", highScoreText);
     d.Field("starText", starText);
+    d.Field("titleText", titleText);
+    d.Field("levelNames", levelNames);
     d.Field("ConfirmPanel", ConfirmPanel);
     d.Field("LoadingPanel", LoadingPanel);
     d.Field("MobileUIPanel", MobileUIPanel);
@@ -100,6 +102,15 @@ void LevelConfirm::SetText() {
     GetCoinForLevel(levelToLoad);
     if (Text* t = highScoreText.Get()) t->text = std::to_string(coinsForLevel);
     if (Text* t = starText.Get()) t->text = std::to_string(starsActive) + "/3";
+    if (Text* t = titleText.Get()) t->text = LevelTitle(levelToLoad);
+}
+
+std::string LevelConfirm::LevelTitle(int levelNumber) const {
+    std::string title = "Level " + std::to_string(levelNumber);
+    if (levelNumber > 0 && static_cast<std::size_t>(levelNumber) < levelNames.size() &&
+        !levelNames[static_cast<std::size_t>(levelNumber)].empty())
+        title += ": " + levelNames[static_cast<std::size_t>(levelNumber)];
+    return title;
 }
 
 void LevelConfirm::UpdateText() {

@@ -35,6 +35,11 @@ public:
     std::vector<Ref<Image>> stars;
     Ref<Text> highScoreText;
     Ref<Text> starText;
+    /// The panel's title: the chosen level's number and name ("Level 2: Hopscotch Hills").
+    Ref<Text> titleText;
+    /// The levels' names by level number (entry 0 belongs to no level); a level without one
+    /// is titled by its number alone.
+    std::vector<std::string> levelNames;
     Ref<GameObject> ConfirmPanel;
     Ref<GameObject> LoadingPanel;
     Ref<GameObject> MobileUIPanel;
@@ -59,6 +64,8 @@ public:
     int GetStars(int levelNumber);
     int GetHighscores(int levelNumber);
     int GetCoinForLevel(int levelNumber);
+    /// "Level N: NAME", or "Level N" when the level has no name.
+    std::string LevelTitle(int levelNumber) const;
     void Cancel();
     void CancelExtraLife();
     void ToCharacterSelect();

@@ -1,6 +1,7 @@
 // The end of a level: the finish trigger, the level controller's complete screen, and the screen's
 // evaluation (best coins, highscore, stars from the thresholds, unlocking), its star animation
 // and final step, and what reaches the save file.
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 #include "level/LevelComplete.h"
 #include "level/LevelCompleteCtrl.h"
 #include "level/LevelFixture.h"
+#include "menus/SceneChanger.h"
 #include "platform/core/Engine.h"
+#include "platform/content/ContentLoaders.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneManager.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Widgets.h"
@@ -21,14 +25,34 @@ namespace {
 
 using test::RunFrames;
 
+/// An empty scene: all a level needs here is to exist.
+class EmptySceneBuilder : public SceneBuilder {
+public:
+    bool Build(Scene&, int) override { return true; }
+    float Progress() const override { return 1; }
+    std::vector<GameObject*> BuiltRoots() const override { return {}; }
+};
+
 class LevelCompletionTest : public test::LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
+        // The game's build list; the scenes in levelsWithScenes exist (every level unless a
+        // test says otherwise), as their files would.
+        std::vector<std::string> names{"Boot", "World_1"};
+        for (int level = 1; level <= 15; ++level) names.push_back(std::to_string(level));
+        SceneManager::Reset();
+        SceneManager::ClearSources();
+        SceneManager::SetBuildList(names);
+        SceneManager::AddSource("test.levelScenes", [this](const std::string& name) -> std::unique_ptr<SceneBuilder> {
+            if (name != "World_1" && !levelsWithScenes.count(name)) return nullptr;
+            return std::make_unique<EmptySceneBuilder>();
+        });
         Build();
         Engine& e = Engine::Instance();
         panel = e.CreateUnplacedObject("LevelCompletePanel", nullptr, nullptr);
         panel->SetActive(false);
+        panel->AddComponent<SceneChanger>();
         screen = panel->AddComponent<LevelCompleteCtrl>();
         auto image = [&](const char* name) { return e.CreateObject(name, nullptr, panel)->AddComponent<Image>(); };
         screen->Star1 = image("Star1");
@@ -53,6 +77,12 @@ protected:
         e.Place(*panel);
         gc->ui.PanelLevelCompleteMenu = panel->ref();
         ASSERT_GT(FramesUntilMove(), 0);
+    }
+    void TearDown() override {
+        LevelTest::TearDown();
+        SceneManager::Reset();
+        SceneManager::ClearSources();
+        InstallContentLoaders();
     }
 
     /// Shows the screen for a run with `score` and `coins`, and waits for the animation's end.
@@ -80,6 +110,11 @@ protected:
         return n;
     }
 
+    std::set<std::string> levelsWithScenes = [] {
+        std::set<std::string> all;
+        for (int level = 1; level <= 15; ++level) all.insert(std::to_string(level));
+        return all;
+    }();
     GameObject* panel = nullptr;
     GameObject* ads = nullptr;
     LevelCompleteCtrl* screen = nullptr;
@@ -161,12 +196,13 @@ TEST_F(LevelCompletionTest, FinishTriggerShowsTheScreenOneSecondLaterOnlyOnce) {
 }
 
 TEST_F(LevelCompletionTest, SetStarsAndUnlockChangeTheirEntries) {
-    struct Case { int level; int stars; };
-    for (const Case c : {Case{1, 2}, Case{7, 3}, Case{15, 1}}) {
+    // After level 15 there is no level to unlock: the game has no scene "16".
+    struct Case { int level; int stars; bool unlocksNext; };
+    for (const Case c : {Case{1, 2, true}, Case{7, 3, true}, Case{15, 1, false}}) {
         gc->SetStarsAwarded(c.level, c.stars);
         gc->UnlockLevel(c.level);
         EXPECT_EQ(Data().numberOfStars[static_cast<std::size_t>(c.level)], c.stars);
-        EXPECT_TRUE(Data().isUnlocked[static_cast<std::size_t>(c.level + 1)]);
+        EXPECT_EQ(Data().isUnlocked[static_cast<std::size_t>(c.level + 1)], c.unlocksNext) << c.level;
         EXPECT_TRUE(Log::Contains("Number of stars awarded = " + std::to_string(c.stars)));
     }
     // Outside the lists: one warning line, nothing changes, the game goes on.
@@ -186,6 +222,57 @@ TEST_F(LevelCompletionTest, WorldSelectUnlocksOnlyWithTwoStars) {
         EXPECT_EQ(Data().isUnlocked[2], c.unlocked) << c.score;
         EXPECT_EQ(Data().numberOfStars[1], c.stars) << c.score;
     }
+}
+
+TEST_F(LevelCompletionTest, ALevelWithoutASceneIsNeverUnlocked) {
+    // Levels arrive one by one: whichever is the last with a scene, finishing it unlocks nothing.
+    levelsWithScenes = {"1"};
+    Finish(250);
+    EXPECT_EQ(Data().numberOfStars[1], 3);
+    EXPECT_FALSE(Data().isUnlocked[2]);
+    RunFrames(150);
+    EXPECT_TRUE(screen->btnNext->interactable) << "Next still leads somewhere: the map";
+    screen->WorldSelect();
+    EXPECT_FALSE(Data().isUnlocked[2]);
+    DataCtrl::Instance()->Read();
+    EXPECT_FALSE(Data().isUnlocked[2]) << "the save file has no unlock either";
+    EXPECT_TRUE(Log::Contains("Level 2 has no scene: it is not unlocked"));
+
+    // The record of a level that has its scene is unlocked as before.
+    levelsWithScenes = {"1", "2"};
+    gc->UnlockLevel(1);
+    EXPECT_TRUE(Data().isUnlocked[2]);
+}
+
+TEST_F(LevelCompletionTest, NextGoesToTheNextLevelOrToTheMapWhenItHasNoScene) {
+    struct Case {
+        std::set<std::string> scenes;
+        int levelNumber;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{"1", "2"}, 1, "2"},
+        {{"1"}, 1, "World_1"},
+        {{"1", "2", "3"}, 2, "3"},
+        {{"1", "2"}, 2, "World_1"},
+        {{"1", "2", "15"}, 15, "World_1"},   // after the last level of the game, the map
+    };
+    for (const Case& c : cases) {
+        levelsWithScenes = c.scenes;
+        screen->levelNumber = c.levelNumber;
+        EXPECT_EQ(screen->NextScene(), c.next) << c.levelNumber;
+    }
+    // Pressed: the scene changes and the game is saved on the way, as every scene change does.
+    levelsWithScenes = {"1"};
+    screen->levelNumber = 1;
+    Data().coins = 77;
+    screen->NextLevel();
+    RunFrames(2);
+    ASSERT_NE(Engine::Instance().ActiveScene(), nullptr);
+    EXPECT_EQ(Engine::Instance().ActiveScene()->name(), "World_1");
+    EXPECT_FALSE(Log::Contains("cannot be loaded")) << "no error on the way";
+    DataCtrl::Instance()->Read();
+    EXPECT_EQ(Data().coins, 77);
 }
 
 } // namespace

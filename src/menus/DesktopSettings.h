@@ -1,0 +1,32 @@
+// The settings popup's switches beside the volumes, kept in prefs.json (never in the save
+// record): fullscreen and the on-screen controls (automatic, always, never) on a desktop, and
+// on every device whether play statistics are written at all.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace fq {
+
+class Text;
+
+class DesktopSettings : public Component {
+public:
+    /// Labels of the three switches: "On"/"Off", "Auto"/"Always"/"Never", "On"/"Off".
+    Ref<Text> fullscreenText;
+    Ref<Text> controlsText;
+    Ref<Text> statisticsText;
+    /// The rows that only a desktop has (fullscreen, on-screen controls): hidden on a handheld.
+    Ref<GameObject> desktopOnly;
+
+    void Describe(Describer& d) override;
+    void OnEnable() override;
+
+    void ToggleFullscreen();
+    /// Auto, then always, then never, then auto again.
+    void NextControlsMode();
+    void ToggleStatistics();
+    /// Writes the labels from the settings as they are now.
+    void Refresh();
+};
+
+} // namespace fq
