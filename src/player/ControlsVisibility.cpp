@@ -17,10 +17,10 @@ void ControlsVisibility::OnStart() {
 void ControlsVisibility::OnFrame() {
     CanvasGroup* group = m_Group.Get();
     if (!group) return;
-    // Invisible buttons must not catch touches either; keys and pads still press them.
-    const bool shown = OnScreenControls::ShownNow();
-    group->alpha = shown ? 1.0f : 0.0f;
-    group->blocksRaycasts = shown;
+    // Buttons hidden for a gamepad or by the player's choice catch no touches; hidden while keys
+    // drive the dog, a tap on one still presses it (and shows them again).
+    group->alpha = OnScreenControls::ShownNow() ? 1.0f : 0.0f;
+    group->blocksRaycasts = OnScreenControls::TappableNow();
 }
 
 } // namespace fq

@@ -1,6 +1,7 @@
 // Shows or hides the on-screen controls as the player's desktop setting says (automatic, always,
 // never): automatically they hide while a gamepad or the keyboard drives the dog, and show again
-// as soon as a finger or the mouse touches the screen.
+// as soon as a finger or the mouse touches the screen (hidden for the keyboard, a tap on a
+// button also presses it).
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

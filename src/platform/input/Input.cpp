@@ -361,6 +361,7 @@ void Input::SetMouse(Vector2 position, bool leftDown) {
 bool Input::gamepadInUse() { return State().gamepadInUse; }
 void Input::SetGamepadInUse(bool inUse) { State().gamepadInUse = inUse; }
 bool Input::keyboardInUse() { return State().keyboardInUse; }
+void Input::SetKeyboardInUse(bool inUse) { State().keyboardInUse = inUse; }
 
 void Input::Reset() {
     auto warned = std::move(State().warned);

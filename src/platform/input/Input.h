@@ -72,6 +72,7 @@ public:
     /// True from a key of the left, right, jump or fire action going down until a finger or
     /// the mouse button next goes down (on-screen controls may hide meanwhile).
     static bool keyboardInUse();
+    static void SetKeyboardInUse(bool inUse);
     /// Releases everything (scene changes in tests, focus loss).
     static void Reset();
     /// A compact snapshot of this frame's raw input, for replays.

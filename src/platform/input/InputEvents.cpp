@@ -99,8 +99,13 @@ bool InputEvents::Apply(const Json& e, std::string& error) {
             error = "no object named " + name.get<std::string>();
             return false;
         }
-        if (down) EventSystem::Press(*go);
-        else EventSystem::Release(*go);
+        if (down) {
+            // A finger on the button: the on-screen controls show again, as for any touch.
+            Input::SetKeyboardInUse(false);
+            EventSystem::Press(*go);
+        } else {
+            EventSystem::Release(*go);
+        }
         return true;
     }
     if (e.contains("pointer")) {

@@ -44,6 +44,10 @@ bool OnScreenControls::ShownNow() {
     return Shown(Current(), AppPaths::Device(), Input::gamepadInUse(), Input::keyboardInUse());
 }
 
+bool OnScreenControls::TappableNow() {
+    return Shown(Current(), AppPaths::Device(), Input::gamepadInUse(), false);
+}
+
 const char* OnScreenControls::Name(OnScreenControlsMode mode) {
     switch (mode) {
     case OnScreenControlsMode::Auto: return "auto";

@@ -34,6 +34,10 @@ public:
     static bool Shown(OnScreenControlsMode mode, DeviceKind device, bool gamepadInUse, bool keyboardInUse);
     /// The same with the current choice, the device and the input model.
     static bool ShownNow();
+    /// Whether a finger or the mouse can press them now: while shown, and also while hidden only
+    /// because keys drive the dog (a tap where a button sits means that button, and brings the
+    /// controls back); never while a gamepad drives the dog or the choice is never.
+    static bool TappableNow();
 
     static const char* Name(OnScreenControlsMode mode);
     static std::optional<OnScreenControlsMode> Named(std::string_view name);
