@@ -48,9 +48,14 @@ void DesktopSettings::OnEnable() {
     Refresh();
 }
 
+void DesktopSettings::OnFrame() {
+    if (Display::IsFullscreen(KeyValueStore::Shared()) != m_shownFullscreen) Refresh();
+}
+
 void DesktopSettings::Refresh() {
     const KeyValueStore& prefs = KeyValueStore::Shared();
-    Show(fullscreenText, OnOff(Display::IsFullscreen(prefs)));
+    m_shownFullscreen = Display::IsFullscreen(prefs);
+    Show(fullscreenText, OnOff(m_shownFullscreen));
     Show(controlsText, ControlsLabel(OnScreenControls::Mode()));
     Show(statisticsText, OnOff(LocalAnalytics::KeepStatisticsPreferred(prefs)));
 }

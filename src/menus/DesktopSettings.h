@@ -20,6 +20,8 @@ public:
 
     void Describe(Describer& d) override;
     void OnEnable() override;
+    /// F11 or Alt+Enter while the popup is open: the fullscreen label follows.
+    void OnFrame() override;
 
     void ToggleFullscreen();
     /// Auto, then always, then never, then auto again.
@@ -27,6 +29,9 @@ public:
     void ToggleStatistics();
     /// Writes the labels from the settings as they are now.
     void Refresh();
+
+private:
+    bool m_shownFullscreen = false;
 };
 
 } // namespace fq
