@@ -46,6 +46,32 @@ TEST_F(BtnCtrlTest, TheRecordPaintsTheButton) {
     }
 }
 
+TEST_F(BtnCtrlTest, ALevelLeftLockedWhileItHadNoSceneOpensFromThePreviousLevelsStars) {
+    // Finished with two stars before level 2 had a scene: the record kept it locked.
+    MakePanel();
+    const struct {
+        int previousStars;
+        bool unlocked;
+    } cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.previousStars);
+        Data().isUnlocked[2] = false;
+        Data().numberOfStars[1] = c.previousStars;
+        BtnCtrl* b = MakeButton("2");
+        test::RunFrames(1);
+        EXPECT_EQ(b->IsLocked(), !c.unlocked);
+        EXPECT_EQ(Data().isUnlocked[2], c.unlocked);
+        Engine::Instance().Destroy(&b->gameObject());
+        test::RunFrames(1);
+    }
+    // Level 3 has no scene: its predecessor's stars open nothing.
+    Data().numberOfStars[2] = 3;
+    BtnCtrl* b = MakeButton("3");
+    test::RunFrames(1);
+    EXPECT_TRUE(b->IsLocked());
+    EXPECT_FALSE(Data().isUnlocked[3]);
+}
+
 TEST_F(BtnCtrlTest, ATapOpensThePanelForTheLevel) {
     Data().numberOfStars[1] = 2;
     Data().highscores[1] = 140;

@@ -51,6 +51,23 @@ TEST_F(LevelConfirmTest, SetupShowsTheChosenLevelsStarsAndBestCoins) {
     }
 }
 
+TEST_F(LevelConfirmTest, TheTitleNamesTheChosenLevel) {
+    LevelConfirm* lc = MakePanel();
+    lc->titleText = Add<Text>("Title", lc->ConfirmPanel.Get());
+    lc->levelNames = {"", "Puppy Meadow", "Hopscotch Hills", ""};
+    test::RunFrames(1);
+    const struct {
+        int level;
+        const char* title;
+    } cases[] = {{1, "Level 1: Puppy Meadow"}, {2, "Level 2: Hopscotch Hills"}, {3, "Level 3"}, {9, "Level 9"}};
+    for (const auto& c : cases) {
+        lc->Cancel();
+        lc->levelToLoad = c.level;
+        lc->Setup();
+        EXPECT_EQ(lc->titleText->text, c.title);
+    }
+}
+
 TEST_F(LevelConfirmTest, StarsOfAnEarlierLevelStayUntilCancel) {
     Data().numberOfStars[1] = 3;
     Data().numberOfStars[2] = 1;

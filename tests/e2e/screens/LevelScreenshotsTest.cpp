@@ -1,6 +1,7 @@
 // Presentation checks on real pictures of level 1: the program runs headless, a script takes
 // screenshots during the countdown, while running and at the top of a jump, and the PNGs are
-// looked at for a drawn world, the HUD, the controls, the countdown number and the dog.
+// looked at for a drawn world, the HUD, the controls, the countdown number and the dog; before
+// each picture every showing widget must lie inside the frame (the run's layout check).
 // FQ_WRITE_DOCS=1 also copies the three pictures to docs/ (never done by default).
 #include <gtest/gtest.h>
 
@@ -193,6 +194,7 @@ protected:
                                  "get Camera.orthographicSize\n"
                                  "get Player.position\n"
                                  "get 'Main Camera'.position\n"
+                                 "expect-layout\n"
                                  "screenshot " << dir << "/countdown.png\n"
                                  "seconds 2.5\n"
                                  "expect GameCtrl.currentState == \"Move\"\n"
@@ -200,6 +202,7 @@ protected:
                                  "seconds 1.5\n"
                                  "get Player.position\n"
                                  "get 'Main Camera'.position\n"
+                                 "expect-layout\n"
                                  "screenshot " << dir << "/running.png\n"
                                  "set HUD/MobileControls.active false\n"
                                  "screenshot " << dir << "/nobuttons.png\n"
@@ -208,6 +211,7 @@ protected:
                                  "seconds 0.3\n"
                                  "get Player.position\n"
                                  "get 'Main Camera'.position\n"
+                                 "expect-layout\n"
                                  "screenshot " << dir << "/jump.png\n"
                                  "release btn_move_right\n"
                                  "set Player/SpriteRenderer.enabled false\n"

@@ -1,6 +1,7 @@
 // Presentation checks of level 1's sign dialogue box and pause panel on real pictures: the
 // program runs headless, walks into the first sign and opens the pause panel with Escape, and
-// the PNGs are looked at for the rounded panels, their words and buttons, and the dimmed game.
+// the PNGs are looked at for the rounded panels, their words and buttons, and the dimmed game
+// (each picture taken after a layout check: every showing widget inside the frame).
 // FQ_WRITE_DOCS=1 also copies the two pictures to docs/ (never done by default).
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ protected:
                                  "hold btn_move_right\n"
                                  "seconds 2\n"
                                  "expect HUD/DialogueBox.active == true\n"
+                                 "expect-layout\n"
                                  "screenshot " << dir << "/dialogue.png\n"
                                  "set HUD/DialogueBox.active false\n"
                                  "screenshot " << dir << "/nodialogue.png\n"
@@ -140,6 +142,7 @@ protected:
                                  "frames 1\n"
                                  "expect HUD/PausePanel.active == true\n"
                                  "expect HUD/PausePanel/Window/Totals/Coins/Text.text == \"41\"\n"
+                                 "expect-layout\n"
                                  "screenshot " << dir << "/pause.png\n";
         const std::string command = "cd " + Quote(dir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
                                     Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(dir + "/data") +

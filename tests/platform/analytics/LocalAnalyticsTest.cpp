@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AppPaths.h"
 #include "platform/storage/FileSystem.h"
+#include "platform/storage/KeyValueStore.h"
 #include "support/TestSupport.h"
 
 namespace fq {
@@ -84,6 +85,23 @@ TEST_F(LocalAnalyticsTest, ThePlayersSwitchAndTheCollectionSwitchEachStopTheWrit
     analytics->SetAnalyticsCollectionEnabled(true);
     analytics->CustomEvent("Level_Start");
     EXPECT_EQ(ReadLines(File()).size(), 1u);
+}
+
+TEST_F(LocalAnalyticsTest, ThePlayersSwitchIsKeptInPrefsAndHoldsInTheNextSession) {
+    KeyValueStore& prefs = KeyValueStore::Shared();
+    EXPECT_TRUE(LocalAnalytics::KeepStatisticsPreferred(prefs)) << "on until the player says otherwise";
+    ASSERT_TRUE(LocalAnalytics::SetKeepStatistics(false, prefs));
+    EXPECT_FALSE(analytics->writingEnabled()) << "the event log in service stops at once";
+    analytics->LogEvent("Level_Start", "Level_Name", "1");
+    EXPECT_FALSE(FileSystem::Exists(File()));
+    EXPECT_EQ(KeyValueStore(dataFolder.path()).GetString(LocalAnalytics::k_KeepStatisticsPrefsKey), "false");
+
+    // The next session's event log starts switched off.
+    LocalAnalytics& next = AnalyticsServices::UseLocal();
+    EXPECT_FALSE(next.writingEnabled());
+    ASSERT_TRUE(LocalAnalytics::SetKeepStatistics(true, prefs));
+    EXPECT_TRUE(next.writingEnabled());
+    EXPECT_TRUE(AnalyticsServices::UseLocal().writingEnabled());
 }
 
 TEST_F(LocalAnalyticsTest, AFullFileIsRotatedSoTheLastTwoFilesAreKeptWithWholeLines) {
