@@ -265,6 +265,41 @@ TEST_F(ReplayRoundTripTest, ABrokenFileIsAScriptErrorWithItsLine) {
 
 // ---- the command line ----------------------------------------------------------------------
 
+// A player who rebound fire to K records a run; it plays back the same on a machine with the
+// default keys, since the recording carries the keys it was made with.
+TEST(ReplayKeyBindings, ARecordingWithReboundKeysPlaysBackWithThem) {
+    TempFolder work;
+    std::filesystem::create_directories(work.path() + "/data");
+    WriteFile(work.path() + "/data/prefs.json",
+              R"({"input.keyBindings":"{\"fire\":[\"k\"]}","controls.onScreen":"never"})");
+    WriteFile(work.path() + "/fire.fq",
+              "frames 10\nkey K down\nframes 1\nkey K up\nframes 40\nexpect Counter/Slider.value == 2\n");
+    const std::string recording = work.path() + "/fire.replay";
+    const GameRun recorded = RunGame(work.path(), "--scene ScriptTest --seed 7 --script " +
+                                                      Quote(work.path() + "/fire.fq") + " --record " + Quote(recording));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::string text = ReadFile(recording);
+    const std::string header = text.substr(0, text.find('\n'));
+    EXPECT_NE(header.find(R"("keyBindings":{"fire":["k"],)"), std::string::npos) << header;
+    EXPECT_NE(header.find(R"("onScreenControls":"never")"), std::string::npos) << header;
+
+    TempFolder elsewhere;   // no prefs.json: the default keys
+    const std::string copy = elsewhere.path() + "/fire.replay";
+    WriteFile(copy, text);
+    const GameRun played = RunGame(elsewhere.path(), "--replay " + Quote(copy));
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("Replay matched"), std::string::npos) << played.output;
+
+    // Without its keys the K press clicks no fire button, and the playback says so.
+    std::string withoutKeys = text;
+    const std::size_t from = withoutKeys.find(R"(,"keyBindings")");
+    ASSERT_NE(from, std::string::npos);
+    withoutKeys.erase(from, withoutKeys.find('}', from) + 1 - from);   // its lists hold no object
+    WriteFile(copy, withoutKeys);
+    const GameRun diverged = RunGame(elsewhere.path(), "--replay " + Quote(copy));
+    EXPECT_EQ(diverged.exitCode, 1) << withoutKeys.substr(0, 300) << "\n" << diverged.output;
+}
+
 TEST(CommandLineRun, BadOptionsAndMissingScenesExitWithTwo) {
     TempFolder work;
     const GameRun unknown = RunGame(work.path(), "--jump");
