@@ -1,5 +1,5 @@
 // Play events of the game (level start, deaths, completion, purchases) for the two analytics
-// services. Until the services are wired in, each event is written to the log as one line.
+// services: each event goes to the service in place (AnalyticsServices) and to the log as one line.
 #pragma once
 #include <string>
 #include <utility>

@@ -1,13 +1,16 @@
 // The map's counters and settings: counters that show the record when they start and when their
 // signal comes, the volume sliders' decibel mapping both ways, Close saving what the sliders
 // changed, the delete confirmation and the way back for Escape, the page buttons hidden without an
-// address, the key rebinding section, and the map's Escape (the open panel, else the quit question).
+// address, the key rebinding section, the play statistics switch, and the map's Escape (the open
+// panel, else the quit question).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "analytics/Analytics.h"
 #include "data/GameSignal.h"
 #include "menus/CounterTexts.h"
 #include "menus/DesktopSettings.h"
@@ -16,6 +19,8 @@
 #include "menus/MenuTestSupport.h"
 #include "menus/SettingPopup.h"
 #include "menus/SettingsCtrl.h"
+#include "platform/analytics/AnalyticsServices.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/BackgroundWriter.h"
 #include "platform/device/Browser.h"
@@ -23,6 +28,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/KeyBindings.h"
 #include "platform/input/OnScreenControls.h"
+#include "platform/storage/FileSystem.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fq {
@@ -385,6 +391,35 @@ TEST_F(SettingsTest, DesktopSwitchesShowTheirStateAndKeepIt) {
     root->SetActive(true);
     EXPECT_FALSE(desktop->desktopOnly->activeSelf());
     AppPaths::SetDevice(DeviceKind::Desktop);
+}
+
+TEST_F(SettingsTest, WithPlayStatisticsOffTheGamesEventsAreNoLongerWritten) {
+    AnalyticsServices::UseLocal();
+    const std::string file = FileSystem::Join(dataFolder.path(), LocalAnalytics::k_FileName);
+    auto lines = [&] {
+        std::ifstream in(file);
+        std::size_t n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    };
+    Analytics::LogEvent("Level_Start", "Level_Name", "1");
+    Analytics::CustomEvent("Level_Start", {{"Level_Name", "1"}});
+    Analytics::LogEvent("Level Score", "Highscore", 120);
+    ASSERT_EQ(lines(), 3u) << "the game's events reach the local event log";
+
+    GameObject* root = Panel("Settings", false);
+    auto* desktop = root->AddComponent<DesktopSettings>();
+    desktop->statisticsText = Widget<Text>("Statistics", root);
+    root->SetActive(true);
+    desktop->ToggleStatistics();
+    ASSERT_EQ(desktop->statisticsText->text, "Off");
+    Analytics::LogEvent("Level_Complete", "Level_Name", "1");
+    Analytics::CustomEvent("LEVEL_COMPLETE:1");
+    EXPECT_EQ(lines(), 3u);
+    EXPECT_TRUE(Log::Contains("Analytics event log: Level_Complete")) << "the log line stays";
+    desktop->ToggleStatistics();
+    Analytics::CustomEvent("LEVEL_COMPLETE:1");
+    EXPECT_EQ(lines(), 4u);
 }
 
 class MapBackTest : public SettingsTest {
