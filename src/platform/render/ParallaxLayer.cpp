@@ -1,7 +1,13 @@
-// ParallaxLayer: covers the view with a repeating image that scrolls slower than the world.
+// ParallaxLayer: covers the view with a repeating image whose pattern the game scrolls.
 #include "platform/render/ParallaxLayer.h"
 
+#include <algorithm>
+
+#include "platform/content/MapProperties.h"
+#include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -14,6 +20,10 @@ void ParallaxLayer::Describe(Describer& d) {
     d.Field("scrollFactor", scrollFactor);
     d.Field("bottom", bottom);
     d.Field("heightFraction", heightFraction);
+    d.Field("mainTextureOffset", mainTextureOffset);
+    d.Field("offsetScale", offsetScale);
+    d.Field("minViewSize", minViewSize, Range(0, 1000));
+    d.Field("imageForMap", imageForMap);
 }
 
 EnabledComponents<ParallaxLayer>& ParallaxLayer::Enabled() {
@@ -21,33 +31,71 @@ EnabledComponents<ParallaxLayer>& ParallaxLayer::Enabled() {
     return layers;
 }
 
+void ParallaxLayer::OnCreate() { UseImageForMap(); }
+
 void ParallaxLayer::OnEnable() { Enabled().Add(*this); }
 
 void ParallaxLayer::OnDisable() { Enabled().Remove(*this); }
 
 SpriteRenderer* ParallaxLayer::Renderer() const { return m_renderer.Of(&gameObject()); }
 
+void ParallaxLayer::UseImageForMap() {
+    static const std::string k_Key = "{world}";
+    const std::size_t at = imageForMap.find(k_Key);
+    if (at == std::string::npos || !gameObject().scene()) return;
+    // The map's settings are the first object a map's scene makes, so they are there already.
+    std::string world;
+    for (GameObject* root : gameObject().scene()->Roots()) {
+        const MapProperties* map = root->GetComponent<MapProperties>();
+        if (!map || !map->Has("world")) continue;
+        const Json value = map->Get("world");
+        if (value.is_string()) world = value.get<std::string>();
+        break;
+    }
+    if (world.empty()) return;
+    const std::string name = "image:" + std::string(imageForMap).replace(at, k_Key.size(), world);
+    SpriteRenderer* r = Renderer();
+    if (!r) return;
+    if (auto sprite = AssetDatabase::Instance().Load<Sprite>(name)) r->sprite = std::move(sprite);
+    else Log::Warning("Background " + gameObject().name + ": no image " + name + " for the world " + world +
+                      "; it shows its own image");
+}
+
+bool ParallaxLayer::PlaceFor(Vector2 centre, float orthographicSize, Vector2 textureOffset, Placement& out) const {
+    const SpriteRenderer* r = Renderer();
+    if (!r || !r->sprite || r->sprite->w <= 0 || r->sprite->h <= 0 || orthographicSize <= 0) return false;
+    const float viewH = 2 * orthographicSize;
+    const float viewW = viewH * Camera::aspect;
+    const float fitH = 2 * std::max(orthographicSize, minViewSize);
+    const Vector2 spriteSize = r->sprite->size();
+    const float scale = fitH * heightFraction / spriteSize.y;
+    const float tileW = spriteSize.x * scale;
+    if (!(scale > 0) || !(tileW > 0)) return false;
+    // One extra repeat of width, so that rounding never shows a gap at the view's edges.
+    out.size = {(viewW + tileW) / scale, spriteSize.y};
+    const Vector2 pivot = r->sprite->pivot;
+    const float left = centre.x - viewW / 2 - tileW / 2;
+    const float bottomY = centre.y - viewH / 2 + bottom * viewH;
+    out.position = {left + pivot.x * out.size.x * scale, bottomY + pivot.y * spriteSize.y * scale,
+                    transform().position().z};
+    out.scale = scale;
+    // The pattern drifts by scrollFactor of the camera's travel and by the game's offset; the
+    // extra half repeat on the left is part of the shift.
+    out.textureOffset = {(centre.x * scrollFactor - tileW / 2) / tileW + textureOffset.x * offsetScale,
+                         textureOffset.y * offsetScale};
+    return true;
+}
+
 void ParallaxLayer::FollowCamera(const Camera& camera) {
     SpriteRenderer* r = Renderer();
-    if (!r || !r->sprite || r->sprite->w <= 0 || r->sprite->h <= 0) return;
     const Vector3 cam = camera.transform().position();
-    const float viewH = 2 * camera.orthographicSize;
-    const float viewW = viewH * Camera::aspect;
-    const Vector2 spriteSize = r->sprite->size();
-    const float scale = viewH * heightFraction / spriteSize.y;
-    const float tileW = spriteSize.x * scale;
+    Placement p;
+    if (!PlaceFor({cam.x, cam.y}, camera.orthographicSize, mainTextureOffset, p)) return;
     r->drawMode = SpriteDrawMode::Tiled;
-    // One extra repeat of width, so that rounding never shows a gap at the view's edges.
-    r->size = {(viewW + tileW) / scale, spriteSize.y};
-    const Vector2 pivot = r->sprite->pivot;
-    const float left = cam.x - viewW / 2 - tileW / 2;
-    const float bottomY = cam.y - viewH / 2 + bottom * viewH;
-    transform().SetPosition({left + pivot.x * r->size.x * scale, bottomY + pivot.y * spriteSize.y * scale,
-                             transform().position().z});
-    transform().SetLocalScale({scale, scale, 1});
-    // The pattern drifts by scrollFactor of the camera's travel; the extra half repeat on the
-    // left is part of the offset.
-    r->textureOffset = {(cam.x * scrollFactor - tileW / 2) / tileW, 0};
+    r->size = p.size;
+    r->textureOffset = p.textureOffset;
+    transform().SetPosition(p.position);
+    transform().SetLocalScale({p.scale, p.scale, 1});
 }
 
 float ParallaxLayer::PixelScale(float outputHeight) const {

@@ -333,9 +333,16 @@ void Renderer::WarmTextures(int maxImages) {
     }
 }
 
+const ParallaxLayer* Renderer::LayerOf(const SpriteRenderer& r) const {
+    for (const ParallaxLayer* layer : m_layers)
+        if (&layer->gameObject() == &r.gameObject()) return layer;
+    return nullptr;
+}
+
 void Renderer::DrawWorld(const WorldView& view) {
     // What draws is kept in lists by the renderers themselves: no walk of the scene. Equal
     // orders draw in the order of the scene, as they always did.
+    m_layers = ParallaxLayer::Enabled().InOrder();
     m_items.clear();
     using Keys = EnabledComponents<SpriteRenderer>;
     for (const SpriteRenderer* s : SpriteRenderer::Enabled().InOrder())
@@ -359,8 +366,20 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
     const Sprite& s = *r.sprite;
     if (s.w <= 0 || s.h <= 0 || s.pixelsPerUnit <= 0) return;
     const Transform& t = r.transform();
-    const Vector3 pos = t.position();
-    const Vector3 scale = t.lossyScale();
+    Vector3 pos = t.position();
+    Vector3 scale = t.lossyScale();
+    Vector2 areaSize = r.size;
+    Vector2 textureOffset = r.textureOffset;
+    // A background layer is placed for the view being drawn, so it covers it whatever the camera did.
+    if (const ParallaxLayer* layer = LayerOf(r)) {
+        ParallaxLayer::Placement p;
+        if (layer->PlaceFor(view.centre, view.orthographicSize, layer->mainTextureOffset, p)) {
+            pos = p.position;
+            scale = {p.scale, p.scale, 1};
+            areaSize = p.size;
+            textureOffset = p.textureOffset;
+        }
+    }
     const float ppu = view.PixelsPerUnit();
     const Vector2 vmin = view.Min(), vmax = view.Max();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
@@ -384,7 +403,7 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
     }
 
     // Sliced and tiled areas: `size` scaled, placed by the sprite's pivot, not rotated.
-    const float aw = r.size.x * sx, ah = r.size.y * sy;
+    const float aw = areaSize.x * sx, ah = areaSize.y * sy;
     const float left = pos.x - s.pivot.x * aw, bottom = pos.y - s.pivot.y * ah;
     const float right = left + aw, top = bottom + ah;
     if (right < vmin.x || left > vmax.x || top < vmin.y || bottom > vmax.y || aw <= 0 || ah <= 0) {
@@ -400,7 +419,7 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
     // Tiled: repeats of the sprite at its own size, shifted by the texture offset, clipped to
     // the area and to the view.
     const float tileW = s.size().x * sx, tileH = s.size().y * sy;
-    const float startX = left - Frac(r.textureOffset.x) * tileW, startY = bottom - Frac(r.textureOffset.y) * tileH;
+    const float startX = left - Frac(textureOffset.x) * tileW, startY = bottom - Frac(textureOffset.y) * tileH;
     const float visL = std::max(left, vmin.x), visR = std::min(right, vmax.x);
     const float visB = std::max(bottom, vmin.y), visT = std::min(top, vmax.y);
     const int i0 = static_cast<int>(std::floor((visL - startX) / tileW)), i1 = static_cast<int>(std::floor((visR - startX) / tileW));

@@ -118,6 +118,8 @@ private:
     static void ForEachArt(const std::function<bool(const ArtUse&)>& visit);
     void DrawWorld(const WorldView& view);
     void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view);
+    /// The enabled background layer on the renderer's object, if any.
+    const ParallaxLayer* LayerOf(const SpriteRenderer& r) const;
     void DrawTilemap(const TilemapRenderer& map, const WorldView& view);
     void DrawParticles(const ParticleBurst& burst, const WorldView& view);
     /// The texture to draw a sprite from at output pixels per sprite pixel `scaleX`, `scaleY`;
@@ -135,6 +137,7 @@ private:
     TextCache m_texts;
     RenderStats m_stats;
     std::vector<Item> m_items;
+    std::vector<ParallaxLayer*> m_layers;   // enabled background layers of the frame being drawn
     std::unordered_set<std::string> m_warmed;
     std::unordered_set<std::string> m_scaledSheets;   // warmed as scaled copies (backgrounds)
     int m_framesToWarm = 0;

@@ -1,10 +1,13 @@
-// Background layers hang on the camera and scroll slower than the world; the window opens and
-// draws under SDL's dummy video driver.
+// Background layers hang on the camera, scroll by their texture offset at their depth (and by a
+// factor of the camera's travel), show their map's world and are drawn for the view being drawn;
+// the window opens and draws under SDL's dummy video driver.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include "platform/content/MapProperties.h"
 #include "platform/core/Asset.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -90,6 +93,76 @@ TEST_F(ParallaxLayerTest, OnlyEnabledLayersOnActiveObjectsFollow) {
     test::RunFrames(1);
     EXPECT_EQ(replacement->drawMode, SpriteDrawMode::Tiled);
     EXPECT_FLOAT_EQ(parallax->transform().localScale().y, scaleBefore);
+}
+
+TEST_F(ParallaxLayerTest, TheTextureOffsetMovesThePatternAtTheLayersDepth) {
+    parallax->scrollFactor = 0;
+    parallax->offsetScale = 2;
+    test::RunFrames(1);
+    const float before = layer->textureOffset.x;
+    parallax->mainTextureOffset = {0.25f, 0.1f};
+    test::RunFrames(1);
+    EXPECT_NEAR(layer->textureOffset.x - before, 0.5f, 1e-5);
+    EXPECT_NEAR(layer->textureOffset.y, 0.2f, 1e-5);
+}
+
+TEST_F(ParallaxLayerTest, IsFittedToAViewAtLeastItsMinimumSize) {
+    test::RunFrames(1);
+    const float imageH = layer->sprite->size().y;
+    EXPECT_NEAR(layer->transform().localScale().y * imageH, 11.25f, 1e-4);
+    parallax->minViewSize = 8;   // a wider view is coming: drawn taller than this one
+    test::RunFrames(1);
+    EXPECT_NEAR(layer->transform().localScale().y * imageH, 16, 1e-4);
+    const float bottom = layer->transform().position().y - layer->sprite->pivot.y * layer->size.y * layer->transform().localScale().y;
+    EXPECT_NEAR(bottom, -5.625f, 1e-4) << "still standing on the view's bottom";
+    camera->orthographicSize = 9;   // a view larger than the minimum is covered as it is
+    test::RunFrames(1);
+    EXPECT_NEAR(layer->transform().localScale().y * imageH, 18, 1e-4);
+}
+
+TEST_F(ParallaxLayerTest, IsDrawnForTheViewBeingDrawnEvenBeforeItFollows) {
+    test::RunFrames(1);
+    // The camera jumps after the layer followed it: the frame drawn now still shows the layer.
+    camera->transform().SetPosition({500, 40, -10});
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        Renderer renderer(sdl, false);
+        renderer.DrawFrame();
+        EXPECT_GE(renderer.stats().sprites, 1);
+        EXPECT_EQ(renderer.stats().culled, 0);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+class MapImageTest : public test::RenderFixtureTest {
+protected:
+    /// A scene whose map says `world`, and a layer that asks for the image of its world.
+    SpriteRenderer* LayerIn(const char* world) {
+        Engine::Instance().CreateScene("Map", 2);
+        auto* settings = Engine::Instance().CreateObject("LevelSettings")->AddComponent<MapProperties>();
+        settings->values = {{"world", world}};
+        GameObject* go = Engine::Instance().CreateUnplacedObject("Sky", nullptr, nullptr);
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = AssetDatabase::Instance().Load<Sprite>("sprite:tiny/red");
+        go->AddComponent<ParallaxLayer>()->imageForMap = "{world}";
+        Engine::Instance().Place(*go);
+        return r;
+    }
+};
+
+TEST_F(MapImageTest, ShowsTheImageOfItsMapsWorld) {
+    SpriteRenderer* r = LayerIn("tiny");
+    ASSERT_TRUE(r->sprite);
+    EXPECT_EQ(r->sprite->name, "image:tiny");
+}
+
+TEST_F(MapImageTest, AWorldWithoutItsImageKeepsTheLayersOwnWithOneLine) {
+    SpriteRenderer* r = LayerIn("nowhere");
+    ASSERT_TRUE(r->sprite);
+    EXPECT_EQ(r->sprite->name, "sprite:tiny/red");
+    EXPECT_EQ(Log::Count("Background Sky: no image image:nowhere for the world nowhere"), 1u);
 }
 
 class WindowTest : public test::RenderFixtureTest {};
