@@ -3,7 +3,9 @@
 // scene loads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "menus/MenuTestSupport.h"
 #include "music/MusicTestSupport.h"
@@ -134,13 +136,24 @@ TEST_F(MusicPlayerTest, AThemeStillDecodingStartsOnceEveryStemCanStartInOneFrame
     GameObject* caller = Engine::Instance().CreateObject("Caller");
     auto* owner = caller->AddComponent<AudioSource>();
     owner->StartRoutine(player->RestartAllStems());
-    int frames = 0;
-    while (!player->stems[3].source->isPlaying() && frames < 300) {
-        EXPECT_FALSE(player->stems[0].source->isPlaying()) << "no stem starts before the others";
-        test::RunFrames(1);
-        ++frames;
+    // The game's frames are paced, test frames are not: the frames run here stay well inside the
+    // player's longest wait, and once they are used up the test waits for the decoder itself, so
+    // however slow the machine the stems start because they are ready, never because the wait ran out.
+    const int framesWithin = static_cast<int>(MusicPlayer::k_MaxDecodeWaitSeconds / Time::FrameStep()) / 2;
+    int frames = 0, sleeps = 0;
+    while (!player->StemsReady()) {
+        EXPECT_FALSE(player->stems[0].source->isPlaying()) << "no stem starts while the theme decodes";
+        if (frames < framesWithin) {
+            test::RunFrames(1);
+            ++frames;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ASSERT_LT(++sleeps, 60000) << "the theme never finished decoding";
+        }
     }
-    EXPECT_TRUE(player->StemsReady());
+    // Ready now: the next frame of the routine starts all four together.
+    for (int more = 0; more < 2 && !player->stems[3].source->isPlaying(); ++more) test::RunFrames(1);
+    ASSERT_TRUE(player->stems[3].source->isPlaying());
     std::vector<VoiceId> voices;
     for (const auto& stem : player->stems) voices.push_back(stem.source->state().voice);
     for (VoiceId v : voices) ASSERT_NE(v, 0u);

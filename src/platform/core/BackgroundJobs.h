@@ -80,6 +80,14 @@ public:
         return std::move(job->result);
     }
 
+    /// While held, the worker starts no new work (what runs finishes); Take still does a job that
+    /// has not started on the spot. Tests hold it to see a request before its result.
+    void Hold(bool held) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = held;
+        m_wake.notify_all();
+    }
+
     /// Drops the queued work and every result not taken, after the running work ends.
     void Stop() {
         {
@@ -104,7 +112,7 @@ private:
     void Run() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            m_wake.wait(lock, [&] { return m_stopping || (!m_held && !m_queue.empty()); });
             if (m_stopping) {
                 lock.unlock();
                 if (m_atWorkerExit) m_atWorkerExit();
@@ -128,6 +136,7 @@ private:
     std::thread m_worker;
     std::function<void()> m_atWorkerExit;
     bool m_stopping = false;
+    bool m_held = false;
 };
 
 } // namespace fq

@@ -173,6 +173,8 @@ void TextureCache::StopDecodingAhead() { Ahead().Stop(); }
 
 bool TextureCache::IsDecodingInBackground(const std::string& artPath) { return Ahead().Busy(FullPath(artPath)); }
 
+void TextureCache::HoldDecodingAhead(bool held) { Ahead().Hold(held); }
+
 void TextureCache::EndUse(const std::string& artPath, SDL_Surface* decoded) {
     auto it = m_decoded.find(FullPath(artPath));
     if (it == m_decoded.end() || it->second.surface != decoded) SDL_FreeSurface(decoded);

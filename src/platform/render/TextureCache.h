@@ -89,6 +89,8 @@ public:
     static void StopDecodingAhead();
     /// A background decode of the image was asked for and has not finished.
     static bool IsDecodingInBackground(const std::string& artPath);
+    /// While held, the worker starts no queued decode (tests see a request before its result).
+    static void HoldDecodingAhead(bool held);
     /// Frees every texture (they reload on use).
     void Clear();
     std::size_t size() const { return m_textures.size(); }

@@ -120,8 +120,9 @@ TEST(WindowedRunTest, LevelOneRunsInAWindowAndTheScreenShowsIt) {
                                          "seconds 3\n"
                                          "get time.frame\n"
                                          "screenshot " << dir << "/window.png\n";
-    // Copies the X screen a few times a second while the program runs, into ten slots used in
-    // turn, so some copies are taken while the window shows the level whatever the machine's speed.
+    // Copies the X screen a few times a second while the level's timed part runs (after the first
+    // frame number is printed, before the second), into ten slots used in turn: however slow the
+    // machine is at starting or closing, every kept copy was taken while the window showed the level.
     std::ofstream(dir + "/run.sh") << "cd " << Quote(dir) << "\n"
                                    << Quote(FQ_BINARY_PATH) << " --data-dir " << Quote(dir + "/data")
                                    << " --scene 1 --verbose --script " << Quote(dir + "/window.fq") << " > out.txt 2>&1 &\n"
@@ -129,15 +130,17 @@ TEST(WindowedRunTest, LevelOneRunsInAWindowAndTheScreenShowsIt) {
                                       "i=0\n"
                                       "while kill -0 $pid 2>/dev/null; do\n"
                                       "  sleep 0.25\n"
+                                      "  [ \"$(grep -c 'time.frame = ' out.txt)\" = 1 ] || continue\n"
                                       "  i=$((i + 1))\n"
                                       "  cp fb/Xvfb_screen0 snaps/$((i % 10)).xwd 2>/dev/null\n"
                                       "done\n"
                                       "wait $pid\n";
     // In sanitizer builds the X11 and D-Bus libraries SDL loads and unloads at run time leave a
     // few small blocks that cannot be traced to a caller; leaks of the game itself are caught by
-    // the headless runs, so leak detection is off for this child only.
+    // the headless runs, so leak detection is off for this child only. The time limit is there for a
+    // hung program only: a busy machine may take many times the three seconds the level runs.
     const ShellRun run = Shell("cd " + Quote(dir) +
-                               " && timeout 60 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0"
+                               " && timeout 300 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0"
                                " xvfb-run -a -s " +
                           Quote("-screen 0 1280x720x24 -fbdir " + dir + "/fb") + " sh run.sh");
     const std::string output = ReadFile(dir + "/out.txt");

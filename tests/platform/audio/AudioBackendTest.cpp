@@ -81,6 +81,9 @@ TEST_F(AudioBackendTest, StemsOfOneFrameStartOnTheSameSample) {
         source->outputAudioMixerGroup = AudioMixer::Main()->Group("Music");
         stems.push_back(source);
     }
+    // Decoded first, as the music player waits for its stems: a Play that has to wait for its decode
+    // is a start of its own, however long the wait.
+    for (AudioSource* s : stems) ASSERT_TRUE(AudioBackend::Prepare(*s->clip));
     for (AudioSource* s : stems) s->Play();
     std::vector<VoiceId> voices;
     for (AudioSource* s : stems) voices.push_back(s->state().voice);
@@ -90,6 +93,7 @@ TEST_F(AudioBackendTest, StemsOfOneFrameStartOnTheSameSample) {
 
     // A new clip for the melody, in step with the drums to the sample.
     stems[3]->clip = AssetDatabase::Instance().Load<AudioClip>("music:meadow/melody");
+    ASSERT_TRUE(AudioBackend::Prepare(*stems[3]->clip));
     stems[3]->PlayInStepWith(*stems[0]);
     const auto after = audio::Voices().Positions({stems[0]->state().voice, stems[3]->state().voice});
     EXPECT_EQ(after[1], after[0] % std::static_pointer_cast<const PcmBuffer>(stems[3]->clip->backendData)->frames());

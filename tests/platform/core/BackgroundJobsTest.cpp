@@ -46,6 +46,24 @@ TEST(BackgroundJobsTest, AResultIsTakenOnceWhetherFinishedRunningOrQueued) {
     EXPECT_EQ(jobs.Take("never added"), std::nullopt);
 }
 
+TEST(BackgroundJobsTest, AHeldWorkerStartsNothingUntilLetGo) {
+    BackgroundJobs<int> jobs;
+    jobs.Hold(true);
+    std::atomic<bool> ran{false};
+    jobs.Add("waits", [&] {
+        ran = true;
+        return 1;
+    });
+    std::this_thread::sleep_for(20ms);   // time the worker would have used: it must not have
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(jobs.Busy("waits"));
+    EXPECT_EQ(jobs.Add("taken", [] { return 2; }), true);
+    EXPECT_EQ(jobs.Take("taken"), 2) << "a queued job is still done on the spot";
+    jobs.Hold(false);
+    while (!jobs.Finished("waits")) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(jobs.Take("waits"), 1);
+}
+
 TEST(BackgroundJobsTest, StoppingDropsQueuedWorkAndUntakenResults) {
     auto alive = std::make_shared<int>(0);
     std::weak_ptr<int> watch = alive;

@@ -63,7 +63,8 @@ protected:
     /// on the worker thread, then makes their textures.
     void Warm(const std::string& sheet) {
         renderer->WarmTextures(8);
-        for (int i = 0; i < 500 && renderer->textures().IsDecodingInBackground(sheet); ++i) SDL_Delay(2);
+        // Bounded only against a hung decoder: a busy machine may take long.
+        for (int i = 0; i < 30000 && renderer->textures().IsDecodingInBackground(sheet); ++i) SDL_Delay(2);
         renderer->WarmTextures(8);
     }
     SDL_Surface* surface = nullptr;
@@ -184,8 +185,14 @@ TEST_F(TextureCacheTest, TheArtOfATemplateLoadsWithItAndIsWarmed) {
     });
     EXPECT_TRUE(loaded);
     const std::size_t before = renderer->textures().size();
+    // The worker is held, so what the first call did is seen before the decode can finish.
+    TextureCache::HoldDecodingAhead(true);
     renderer->WarmTextures(8);   // no object draws it yet
-    EXPECT_EQ(renderer->textures().size(), before) << "decoding first, on the worker thread";
+    const bool queued = renderer->textures().IsDecodingInBackground("tiny.png");
+    const std::size_t afterAsking = renderer->textures().size();
+    TextureCache::HoldDecodingAhead(false);
+    EXPECT_TRUE(queued) << "decoding first, on the worker thread";
+    EXPECT_EQ(afterAsking, before) << "no texture before its pixels are decoded";
     Warm("tiny.png");
     EXPECT_EQ(renderer->textures().size(), before + 1);
 }
