@@ -37,6 +37,7 @@ const char* CommandLine::Usage() {
     return "usage: fetchquest [--headless] [--data-dir DIR] [--scene NAME] [--script FILE] [--seed N]\n"
            "                  [--record FILE] [--replay FILE] [--content DIR] [--scene-dir DIR]...\n"
            "                  [--frames N] [--verbose] [--ad-loading-delay S] [--ad-failure-rate R]\n"
+           "                  [--smooth-motion on|off]\n"
            "  --headless       no window and no audio device; runs frames as fast as it can\n"
            "  --data-dir DIR   the folder of the saved game and settings\n"
            "  --scene NAME     start at this scene (default: build index 0)\n"
@@ -49,7 +50,8 @@ const char* CommandLine::Usage() {
            "  --frames N       headless without script or replay: stop after N frames\n"
            "  --verbose        the console shows every log line, not only warnings and errors\n"
            "  --ad-loading-delay S  house videos take S seconds (0 to 600) to load\n"
-           "  --ad-failure-rate R   a house video fails to load with chance R (0 to 1)\n";
+           "  --ad-failure-rate R   a house video fails to load with chance R (0 to 1)\n"
+           "  --smooth-motion on|off   in a window, draw at the display's rate between game steps (default on)\n";
 }
 
 bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -119,6 +121,14 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
                 ok = false;
             }
             if (ok) (delay ? adLoadingDelay : adFailureRate) = v;
+        } else if (arg == "--smooth-motion") {
+            std::string text;
+            ok = takeValue(text);
+            if (ok && text != "on" && text != "off") {
+                error = "--smooth-motion needs on or off, got " + text;
+                ok = false;
+            }
+            if (ok) smoothMotion = text == "on";
         } else {
             error = "unknown option " + arg;
             ok = false;

@@ -31,6 +31,9 @@ struct CommandLine {
     /// The house videos' loading time in seconds and failure rate (0..1), when given.
     std::optional<double> adLoadingDelay;
     std::optional<double> adFailureRate;
+    /// In a window: pictures at the display's rate, poses blended between the game's steps; off,
+    /// one picture per game step.
+    bool smoothMotion = true;
 
     /// The lowest level the console shows: info with --verbose, else warning.
     LogLevel ConsoleLogLevel() const { return verbose ? LogLevel::Info : LogLevel::Warning; }

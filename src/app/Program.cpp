@@ -179,6 +179,7 @@ int RunProgram(int argc, char** argv) {
         code = RunScripted(cl, host, replay);
     } else {
         WindowLoop window(host, launch);
+        window.SetSmoothMotion(cl.smoothMotion);
         if (!window.Open()) {
             std::cout << "fetchquest: no window could be opened (try --headless)" << std::endl;
             code = ScriptRunner::k_ScriptError;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ bool WindowLoop::PumpEvents() {
                 AudioListener::SetPaused(false);
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 m_closing = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                m_drawInterval = 0;   // perhaps another display now: its refresh is looked up again
             }
             continue;
         }
@@ -111,8 +114,30 @@ bool WindowLoop::PumpEvents() {
     return !m_closing;
 }
 
+float WindowLoop::BlendAt(double now, double nextFrame, double step) {
+    if (!(step > 0)) return 1;
+    const double alpha = 1 + (now - nextFrame) / step;
+    return static_cast<float>(std::clamp(alpha, 0.0, 1.0));
+}
+
+double WindowLoop::DrawInterval() const {
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (m_window.sdlWindow() && SDL_GetWindowDisplayMode(m_window.sdlWindow(), &mode) == 0) hz = mode.refresh_rate;
+    // Unknown or odd refresh rates (a virtual screen says 0): 60 pictures a second.
+    if (hz < 30 || hz > 360) hz = 60;
+    return 1.0 / hz;
+}
+
+void WindowLoop::Draw(float alpha) {
+    if (Renderer* renderer = m_window.renderer()) renderer->motion().SetAlpha(alpha);
+    m_window.DrawFrame();
+    m_shownTimer.AfterDraw();
+}
+
 void WindowLoop::Play() {
     m_nextFrame = Now();
+    m_nextDraw = m_nextFrame;
     while (PumpEvents() && !Engine::Instance().QuitRequested()) {
         const double step = Time::FrameStep();
         const double now = Now();
@@ -122,17 +147,33 @@ void WindowLoop::Play() {
             m_host.RunFrame();
             m_shownTimer.AfterFrame();
             m_input.BeginFrame();
+            // The poses as this frame left them: what the pictures until the next one blend towards.
+            if (Renderer* renderer = m_window.renderer()) {
+                if (m_smoothMotion) renderer->motion().Record();
+                else renderer->motion().Clear();
+            }
             m_nextFrame += step;
             ++frames;
             if (Engine::Instance().QuitRequested()) break;
         }
         if (now - m_nextFrame > step * k_MaxFramesPerLoop) m_nextFrame = now;   // a long stall: skip ahead
-        if (frames > 0) {
-            m_window.DrawFrame();
-            m_shownTimer.AfterDraw();
-        } else {
-            SDL_Delay(1);
+        if (!m_smoothMotion) {
+            if (frames > 0) Draw(1);
+            else SDL_Delay(1);
+            continue;
         }
+        // A picture per refresh: with vsync the present waits for it, without it the loop does.
+        if (m_drawInterval <= 0) m_drawInterval = DrawInterval();
+        const double interval = m_drawInterval;
+        const double drawNow = Now();
+        if (drawNow >= m_nextDraw) {
+            Draw(BlendAt(drawNow, m_nextFrame, step));
+            m_nextDraw += interval;
+            if (m_nextDraw < drawNow) m_nextDraw = drawNow + interval;   // late: no burst to catch up
+            continue;
+        }
+        const double wait = std::min(m_nextDraw, m_nextFrame) - drawNow;
+        if (wait > 0.0015) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
 }
 

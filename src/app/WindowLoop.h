@@ -24,6 +24,13 @@ public:
     bool Open();
     /// Plays until the window is closed or the game quits.
     void Play();
+    /// On (the default): pictures at the display's refresh, each pose blended between the last
+    /// two logic frames. Off: one picture per logic frame. The logic frames are the same either way.
+    void SetSmoothMotion(bool on) { m_smoothMotion = on; }
+    bool smoothMotion() const { return m_smoothMotion; }
+    /// Where a picture drawn at `now` lies between the last two logic frames, the next one being due
+    /// at `nextFrame`: 0 at the earlier frame, 1 at the newest (drawing runs one step behind).
+    static float BlendAt(double now, double nextFrame, double step);
     /// From now on every frame the host runs (scripts, replays) pumps events, draws and waits for
     /// its time, so a scripted run can be watched.
     void Watch();
@@ -33,12 +40,19 @@ private:
     /// Handles pending SDL events; false once the window is being closed.
     bool PumpEvents();
     double Now() const;
+    /// Seconds between pictures with smooth motion: the display's refresh (60 a second when it is not known).
+    double DrawInterval() const;
+    /// Draws and presents one picture at `alpha` between the last two logic frames.
+    void Draw(float alpha);
 
     HeadlessRunner& m_host;
     Window m_window;
     SdlInput m_input;
     FirstShownTimer m_shownTimer;
     double m_nextFrame = 0;
+    double m_nextDraw = 0;
+    double m_drawInterval = 0;   // 0: to be looked up
+    bool m_smoothMotion = true;
     bool m_closing = false;
 };
 

@@ -74,6 +74,19 @@ TEST(CommandLineTest, TheHouseVideoSettingsAreReadWithinTheirRanges) {
     }
 }
 
+TEST(CommandLineTest, SmoothMotionIsOnUnlessSwitchedOff) {
+    std::string error;
+    CommandLine plain, off, on, bad;
+    ASSERT_TRUE(Parse({}, plain, error));
+    EXPECT_TRUE(plain.smoothMotion);
+    ASSERT_TRUE(Parse({"--smooth-motion", "off"}, off, error)) << error;
+    EXPECT_FALSE(off.smoothMotion);
+    ASSERT_TRUE(Parse({"--smooth-motion=on"}, on, error)) << error;
+    EXPECT_TRUE(on.smoothMotion);
+    EXPECT_FALSE(Parse({"--smooth-motion", "yes"}, bad, error));
+    EXPECT_EQ(error, "--smooth-motion needs on or off, got yes");
+}
+
 struct BadCase {
     std::vector<const char*> args;
     const char* error;

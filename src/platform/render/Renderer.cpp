@@ -235,7 +235,7 @@ void Renderer::DrawFrame() {
     view.output = output;
     Color clear = palette::k_Sky;
     if (const Camera* cam = Camera::Main()) {
-        const Vector3 p = cam->transform().position();
+        const Vector3 p = m_motion.Position(*cam);
         view.centre = {p.x, p.y};
         view.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 5.625f;
         clear = cam->backgroundColor;
@@ -245,9 +245,13 @@ void Renderer::DrawFrame() {
     SDL_RenderClear(m_target);
     // A look every few frames is enough: art arrives with whole scenes. Before drawing, so that
     // the images of a scene's first frame decode on the worker and here at the same time.
-    if (--m_framesToWarm <= 0) {
-        m_framesToWarm = 5;
-        WarmTextures(2);
+    // Counted in logic frames: a display drawing twice per step looks no more often.
+    if (Time::frameCount() != m_lastFrameDrawn || m_framesToWarm <= 0) {
+        m_lastFrameDrawn = Time::frameCount();
+        if (--m_framesToWarm <= 0) {
+            m_framesToWarm = 5;
+            WarmTextures(2);
+        }
     }
     DrawWorld(view);
     DrawCanvases(*this, output);
@@ -366,14 +370,14 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
     const Sprite& s = *r.sprite;
     if (s.w <= 0 || s.h <= 0 || s.pixelsPerUnit <= 0) return;
     const Transform& t = r.transform();
-    Vector3 pos = t.position();
+    Vector3 pos = m_motion.Position(r);
     Vector3 scale = t.lossyScale();
     Vector2 areaSize = r.size;
     Vector2 textureOffset = r.textureOffset;
     // A background layer is placed for the view being drawn, so it covers it whatever the camera did.
     if (const ParallaxLayer* layer = LayerOf(r)) {
         ParallaxLayer::Placement p;
-        if (layer->PlaceFor(view.centre, view.orthographicSize, layer->mainTextureOffset, p)) {
+        if (layer->PlaceFor(view.centre, view.orthographicSize, m_motion.TextureOffset(*layer), p)) {
             pos = p.position;
             scale = {p.scale, p.scale, 1};
             areaSize = p.size;
@@ -446,7 +450,7 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
 void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
     if (map.width <= 0 || map.height <= 0 || map.tileSizePixels <= 0 || map.tilesetColumns <= 0) return;
     const Transform& t = map.transform();
-    const Vector3 pos = t.position();
+    const Vector3 pos = m_motion.Position(map);
     const Vector3 scale = t.lossyScale();
     const float sx = std::abs(scale.x), sy = std::abs(scale.y);
     if (sx <= 0 || sy <= 0) return;
@@ -537,7 +541,11 @@ void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {
 void Renderer::DrawParticles(const ParticleBurst& burst, const WorldView& view) {
     const float ppu = view.PixelsPerUnit();
     const Vector2 vmin = view.Min(), vmax = view.Max();
-    for (const ParticleBurst::Particle& p : burst.particles()) {
+    // Between logic frames a particle is drawn back along its last step (it flies straight).
+    const float back = (1 - m_motion.alpha()) * Time::deltaTime();
+    for (const ParticleBurst::Particle& particle : burst.particles()) {
+        ParticleBurst::Particle p = particle;
+        p.position -= particle.velocity * back;
         const float size = burst.SizeAt(p);
         if (p.position.x + size < vmin.x || p.position.x - size > vmax.x || p.position.y + size < vmin.y ||
             p.position.y - size > vmax.y) {

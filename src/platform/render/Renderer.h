@@ -2,6 +2,7 @@
 // world (tile layers, sprites and particle bursts by sorting order) and then every canvas.
 // Also the headless screenshot, drawn by SDL's software renderer onto a surface.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/MotionBlend.h"
 #include "platform/render/TextCache.h"
 #include "platform/render/TextureCache.h"
 
@@ -84,6 +86,9 @@ public:
     const RenderStats& stats() const { return m_stats; }
     TextureCache& textures() { return m_textures; }
     TextCache& texts() { return m_texts; }
+    /// The poses between logic frames that drawing blends (recorded by the window loop after each
+    /// logic frame; never recorded, it draws where everything is).
+    MotionBlend& motion() { return m_motion; }
     SDL_Renderer* target() const { return m_target; }
 
     // ---- drawing helpers, shared by the world and the UI passes --------------------------
@@ -136,11 +141,13 @@ private:
     TextureCache m_textures;
     TextCache m_texts;
     RenderStats m_stats;
+    MotionBlend m_motion;
     std::vector<Item> m_items;
     std::vector<ParallaxLayer*> m_layers;   // enabled background layers of the frame being drawn
     std::unordered_set<std::string> m_warmed;
     std::unordered_set<std::string> m_scaledSheets;   // warmed as scaled copies (backgrounds)
     int m_framesToWarm = 0;
+    std::uint64_t m_lastFrameDrawn = ~std::uint64_t{0};
     friend class CanvasRenderer;
 };
 
