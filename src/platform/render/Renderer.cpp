@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
@@ -65,6 +66,7 @@ struct Renderer::Item {
     int kind;   // 0 sprite, 1 tile layer, 2 particles
     const Component* component;
     EnabledComponents<SpriteRenderer>::Key walk;   // ties keep the order of the scene
+    float coveredBelow = -std::numeric_limits<float>::infinity();   // world y below which later layers hide it
 };
 
 Renderer::Renderer(SDL_Renderer* target, bool softwareTarget)
@@ -357,16 +359,48 @@ void Renderer::DrawWorld(const WorldView& view) {
         if (p->isPlaying()) m_items.push_back({p->sortingOrder, 2, p, Keys::KeyOf(*p)});
     std::sort(m_items.begin(), m_items.end(),
               [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.walk < b.walk; });
+    // Background layers drawn later hide the earlier ones where their solid bottom rows lie (near
+    // hills over the far ones and the sky): those parts of the earlier layers are not drawn at all.
+    float covered = -std::numeric_limits<float>::infinity();
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (it->kind != 0) continue;
+        auto* sprite = static_cast<const SpriteRenderer*>(it->component);
+        const ParallaxLayer* layer = LayerOf(*sprite);
+        if (!layer) continue;
+        it->coveredBelow = covered;
+        covered = std::max(covered, SolidTop(*sprite, *layer, view));
+    }
     for (const Item& item : m_items) {
         switch (item.kind) {
-        case 0: DrawSpriteRenderer(*static_cast<const SpriteRenderer*>(item.component), view); break;
+        case 0: DrawSpriteRenderer(*static_cast<const SpriteRenderer*>(item.component), view, item.coveredBelow); break;
         case 1: DrawTilemap(*static_cast<const TilemapRenderer*>(item.component), view); break;
         case 2: DrawParticles(*static_cast<const ParticleBurst*>(item.component), view); break;
         }
     }
 }
 
-void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view) {
+float Renderer::SolidTop(const SpriteRenderer& r, const ParallaxLayer& layer, const WorldView& view) {
+    constexpr float k_None = -std::numeric_limits<float>::infinity();
+    const Sprite& s = *r.sprite;
+    ParallaxLayer::Placement p;
+    if (r.drawMode != SpriteDrawMode::Tiled || Byte(r.color.a) != 255 || s.w <= 0 || s.h <= 0 || s.pixelsPerUnit <= 0 ||
+        !layer.PlaceFor(view.centre, view.orthographicSize, m_motion.TextureOffset(layer), p))
+        return k_None;
+    const float ah = p.size.y * p.scale;
+    const float bottom = p.position.y - s.pivot.y * ah;
+    // One repeat high, unshifted, standing on the view's bottom: its solid rows form one band.
+    if (Frac(p.textureOffset.y) != 0 || std::abs(p.size.y - s.size().y) > 1e-4f || bottom > view.Min().y) return k_None;
+    const float scale = p.scale * view.PixelsPerUnit() / s.pixelsPerUnit;   // output pixels per sprite pixel
+    float ts = 1;
+    const Texture* t = TextureFor(s, 0, scale, scale, ts);
+    if (!t || t->w <= 0) return k_None;
+    const float solidFromTop = (static_cast<float>(t->opaqueFromY) - static_cast<float>(s.y - t->originY) * ts) / (s.h * ts);
+    if (!(solidFromTop < 1)) return k_None;
+    // Two output pixels short of the band's edge: filtering blends its first solid row with the one above.
+    return bottom + ah * (1 - std::max(0.0f, solidFromTop)) - 2 / view.PixelsPerUnit();
+}
+
+void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view, float coveredBelow) {
     const Sprite& s = *r.sprite;
     if (s.w <= 0 || s.h <= 0 || s.pixelsPerUnit <= 0) return;
     const Transform& t = r.transform();
@@ -425,7 +459,17 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
     const float tileW = s.size().x * sx, tileH = s.size().y * sy;
     const float startX = left - Frac(textureOffset.x) * tileW, startY = bottom - Frac(textureOffset.y) * tileH;
     const float visL = std::max(left, vmin.x), visR = std::min(right, vmax.x);
-    const float visB = std::max(bottom, vmin.y), visT = std::min(top, vmax.y);
+    const float visB = std::max({bottom, vmin.y, coveredBelow}), visT = std::min(top, vmax.y);
+    if (coveredBelow > std::max(bottom, vmin.y)) ++m_stats.hidden;
+    if (visT <= visB) return;
+    // Hidden below by later layers: the output is clipped there rather than the repeats cut, so
+    // each repeat keeps its exact scale (and a software target its pre-scaled copy).
+    const bool clipped = coveredBelow > bottom;
+    if (clipped) {
+        const SDL_Rect above{0, 0, static_cast<int>(view.output.x), static_cast<int>(std::round(view.ToPixels({0, coveredBelow}).y))};
+        if (above.h <= 0) return;
+        SDL_RenderSetClipRect(m_target, &above);
+    }
     const int i0 = static_cast<int>(std::floor((visL - startX) / tileW)), i1 = static_cast<int>(std::floor((visR - startX) / tileW));
     const int j0 = static_cast<int>(std::floor((visB - startY) / tileH)), j1 = static_cast<int>(std::floor((visT - startY) / tileH));
     if (i1 - i0 > 4096 || j1 - j0 > 4096) return;   // a degenerate size: not worth a frozen frame
@@ -445,6 +489,7 @@ void Renderer::DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view
             DrawSpriteRegion(s, u0, v0, u1 - u0, v1 - v0, ax, ay, bx - ax, by - ay, r.color);
         }
     }
+    if (clipped) SDL_RenderSetClipRect(m_target, nullptr);
 }
 
 void Renderer::DrawTilemap(const TilemapRenderer& map, const WorldView& view) {

@@ -38,6 +38,7 @@ struct RenderStats {
     int images = 0;      // UI images, buttons and slider parts
     int texts = 0;
     int culled = 0;      // world items skipped as off-screen
+    int hidden = 0;      // background layers drawn only above a later layer's solid rows, or not at all
     int placeholders = 0;
 };
 
@@ -122,7 +123,11 @@ private:
     /// returns false.
     static void ForEachArt(const std::function<bool(const ArtUse&)>& visit);
     void DrawWorld(const WorldView& view);
-    void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view);
+    /// `coveredBelow`: world height below which later layers hide this one (it is not drawn there).
+    void DrawSpriteRenderer(const SpriteRenderer& r, const WorldView& view, float coveredBelow);
+    /// The world height up to which a background layer is solid across the whole view (its
+    /// opaque bottom rows), or minus infinity when it hides nothing.
+    float SolidTop(const SpriteRenderer& r, const ParallaxLayer& layer, const WorldView& view);
     /// The enabled background layer on the renderer's object, if any.
     const ParallaxLayer* LayerOf(const SpriteRenderer& r) const;
     void DrawTilemap(const TilemapRenderer& map, const WorldView& view);

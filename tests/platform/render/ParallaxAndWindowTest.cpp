@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include "platform/content/MapProperties.h"
 #include "platform/core/Asset.h"
@@ -163,6 +167,85 @@ TEST_F(MapImageTest, AWorldWithoutItsImageKeepsTheLayersOwnWithOneLine) {
     ASSERT_TRUE(r->sprite);
     EXPECT_EQ(r->sprite->name, "sprite:tiny/red");
     EXPECT_EQ(Log::Count("Background Sky: no image image:nowhere for the world nowhere"), 1u);
+}
+
+/// Layers of images made for the test: a sky (opaque red) behind hills whose image is clear above
+/// and solid blue below, drawn into a 320x180 software target.
+class HiddenLayerTest : public test::RenderFixtureTest {
+protected:
+    void SetUp() override {
+        RenderFixtureTest::SetUp();
+        std::filesystem::create_directories(art.path() + "/art");
+        AssetDatabase::SetContentRoot(art.path());
+        AssetDatabase::Instance().Clear();
+        InstallRenderLoaders();
+        camera = Engine::Instance().CreateObject("Main Camera")->AddComponent<Camera>();
+        camera->transform().SetPosition({0, 0, -10});
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+    }
+    void TearDown() override {
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        RenderFixtureTest::TearDown();
+    }
+    /// A 64x32 image: transparent down to row `clearRows`, `colour` (0xRRGGBB) below.
+    void MakeImage(const char* name, int clearRows, std::uint32_t colour) {
+        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<std::uint32_t*>(image->pixels)[y * image->pitch / 4 + x] = y < clearRows ? 0 : 0xFF000000u | colour;
+        IMG_SavePNG(image, (art.path() + "/art/" + name + ".png").c_str());
+        SDL_FreeSurface(image);
+    }
+    void Layer(const char* name, int order) {
+        GameObject* go = Engine::Instance().CreateObject(name, nullptr, &camera->gameObject());
+        auto* r = go->AddComponent<SpriteRenderer>();
+        r->sprite = AssetDatabase::Instance().Load<Sprite>(std::string("image:") + name);
+        r->sortingOrder = order;
+        go->AddComponent<ParallaxLayer>()->scrollFactor = 0;
+    }
+    std::uint32_t Pixel(int x, int y) const {
+        return static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] & 0xFFFFFF;
+    }
+    test::TempFolder art;
+    Camera* camera = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+};
+
+TEST_F(HiddenLayerTest, ALayerIsNotDrawnWhereALaterOneIsSolid) {
+    MakeImage("sky", 0, 0xFF0000);
+    MakeImage("hills", 16, 0x0000FF);   // solid from halfway down
+    Layer("sky", -100);
+    Layer("hills", -80);
+    test::RunFrames(1);
+    Renderer renderer(sdl, true);
+    for (int i = 0; i < TextureCache::k_FramesBeforeScaling + 1; ++i) renderer.DrawFrame();
+    EXPECT_EQ(renderer.stats().hidden, 1) << "the sky is drawn above the hills' solid half only";
+    EXPECT_EQ(Pixel(160, 20), 0xFF0000u);
+    EXPECT_EQ(Pixel(160, 80), 0xFF0000u) << "just above the hills";
+    EXPECT_EQ(Pixel(160, 100), 0x0000FFu);
+    EXPECT_EQ(Pixel(160, 175), 0x0000FFu);
+}
+
+TEST_F(HiddenLayerTest, ALayerBehindASolidOneIsHiddenUntilThatOneFades) {
+    MakeImage("sky", 0, 0xFF0000);
+    MakeImage("wall", 0, 0x00FF00);
+    Layer("sky", -100);
+    Layer("wall", -80);
+    test::RunFrames(1);
+    Renderer renderer(sdl, true);
+    renderer.DrawFrame();
+    EXPECT_EQ(renderer.stats().hidden, 1);
+    EXPECT_EQ(Pixel(160, 2), 0x00FF00u);
+    // With the wall see-through (faded), the whole sky is drawn again.
+    for (SpriteRenderer* r : SpriteRenderer::Enabled().InOrder())
+        if (r->gameObject().name == "wall") r->color.a = 0.5f;
+    renderer.DrawFrame();
+    EXPECT_EQ(renderer.stats().hidden, 0);
+    const std::uint32_t seen = Pixel(160, 2);
+    EXPECT_GT(seen >> 16, 0x60u) << std::hex << seen << ": the sky shows through";
 }
 
 class WindowTest : public test::RenderFixtureTest {};
