@@ -11,6 +11,35 @@
 
 namespace fq {
 
+namespace {
+
+/// A software renderer draws into the window's surface, which SDL shows by default through an
+/// OpenGL texture; where there is no GPU that GL is itself a software rasterizer, and showing a
+/// 1280x720 frame through it cost more than drawing the frame. The window's own framebuffer (X11
+/// shared memory) shows it for a copy. A setting the player made (the environment) wins.
+void PresentSoftwareFramesDirectly() {
+    if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+/// An OpenGL renderer whose driver rasterizes on the CPU (Mesa's llvmpipe, softpipe, swrast): SDL's
+/// own software renderer, fed pre-scaled copies of the art, draws the same picture for a fraction
+/// of its time. (SDL_RENDER_DRIVER, when set, chooses the renderer instead.)
+bool DrawsThroughASoftwareRasterizer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int k_GlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(k_GlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (SDL_strstr(name, soft)) return true;
+    return false;
+}
+
+} // namespace
+
 Window::Window() = default;
 Window::~Window() { Close(); }
 
@@ -36,9 +65,17 @@ bool Window::Open(const WindowOptions& options) {
     }
     m_fullscreen = options.fullscreen;
     bool software = false;
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) PresentSoftwareFramesDirectly();
     m_sdlRenderer = SDL_CreateRenderer(m_window, -1,
                                        SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (m_sdlRenderer && !driver && DrawsThroughASoftwareRasterizer(m_sdlRenderer)) {
+        Log::Info("The window's OpenGL is a software rasterizer: the game draws in software instead");
+        SDL_DestroyRenderer(m_sdlRenderer);
+        m_sdlRenderer = nullptr;
+    }
     if (!m_sdlRenderer) {
+        PresentSoftwareFramesDirectly();
         m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         software = true;
     }
