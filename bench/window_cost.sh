@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What a presented frame costs in a real window under Xvfb (1280x720, SDL2's renderer on Mesa's
-# software GL, and again with SDL_RENDER_DRIVER=software): a running level (the Right key held)
+# What a presented frame costs in a real window under Xvfb (1280x720: the renderer the game picks,
+# then SDL_RENDER_DRIVER=software and =opengl, Mesa's software GL): a running level (the Right key held)
 # and the world map, each for 10 s of wall time after it settled. Prints presented frames per
 # second, CPU per presented frame (every thread of the process: ours, the GL driver's, audio),
 # VmRSS and VmHWM, and the time from launch to the first presented frame. Frames are counted by
@@ -79,9 +79,13 @@ measure() {   # NAME RENDER_DRIVER KEY SETTLE PROGRAM ARGS...
 
 status=0
 for run in $(seq "$runs"); do
-  for driver in "" software; do
-    label=${driver:-GL}
+  # The default renderer is the one the game picks (software drawing when the OpenGL driver is
+  # itself a software rasterizer); opengl forces SDL's OpenGL renderer.
+  for driver in "" software opengl; do
+    label=${driver:-default renderer}
     measure "run $run, Fetch Quest level 1, $label" "$driver" Right 5 "$game" --data-dir "$work/data" --scene 1 || status=1
+    [ -z "$driver" ] && { measure "run $run, Fetch Quest level 1, $label, one picture per logic frame" "$driver" Right 5 \
+      "$game" --data-dir "$work/data" --scene 1 --smooth-motion off || status=1; }
     measure "run $run, Fetch Quest world map, $label" "$driver" none 4 "$game" --data-dir "$work/data" || status=1
     if [ -n "${FQ_PEER:-}" ]; then
       level=$(HOME="$work/home" "$FQ_PEER" --print-datadir 2>/dev/null | tail -1)/levels/world1/welcome_antarctica.stl
