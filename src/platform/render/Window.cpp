@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -19,6 +22,17 @@ namespace {
 /// shared memory) shows it for a copy. A setting the player made (the environment) wins.
 void PresentSoftwareFramesDirectly() {
     if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+/// Whether the machine may have a GPU. On Linux every GPU driver has a node in /dev/dri; without
+/// one OpenGL can only be a software rasterizer, and loading it (about 70 MB) buys nothing.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code error;
+    return std::filesystem::exists("/dev/dri", error) || error;
+#else
+    return true;
+#endif
 }
 
 /// An OpenGL renderer whose driver rasterizes on the CPU (Mesa's llvmpipe, softpipe, swrast): SDL's
@@ -67,8 +81,12 @@ bool Window::Open(const WindowOptions& options) {
     bool software = false;
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0) PresentSoftwareFramesDirectly();
-    m_sdlRenderer = SDL_CreateRenderer(m_window, -1,
-                                       SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (driver || HasGraphicsDevice()) {
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1,
+                                           SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    } else {
+        Log::Info("No graphics device: the game draws in software");
+    }
     if (m_sdlRenderer && !driver && DrawsThroughASoftwareRasterizer(m_sdlRenderer)) {
         Log::Info("The window's OpenGL is a software rasterizer: the game draws in software instead");
         SDL_DestroyRenderer(m_sdlRenderer);
