@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "data/GameSignal.h"
 #include "menus/LevelConfirm.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
