@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "data/Characters.h"
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "menus/ProgressText.h"
@@ -163,7 +164,12 @@ void LevelConfirm::Play() {
         Log::Warning("LevelConfirm: there is no save store; no level can start");
         return;
     }
-    if (!SafeGet(g->charsUnlocked, g->charSelected, "charsUnlocked")) return;
+    if (!IsCharacterUnlocked(*g, g->charSelected)) {
+        // A saved dog the player does not own (an old or edited file): the dog panel lets them pick.
+        Log::Info("The selected dog " + std::to_string(g->charSelected) + " is not owned: pick a dog first");
+        Show(characterSelectPanel, true);
+        return;
+    }
     if (g->lives <= 0) {
         // A level needs a life; the panel never starts one without.
         Log::Info("No lives left: level " + sceneName + " does not start");

@@ -78,6 +78,8 @@ public:
     const std::shared_ptr<AsyncOperation>& Operation() const { return operation; }
     /// True from Play until the level load ends.
     bool IsLoading() const { return operation && !operation->isDone; }
+    /// True from a Play that starts the level until its load ends.
+    bool IsStarting() const { return m_loadStarting || IsLoading(); }
 
 private:
     void ActivateStars();
