@@ -96,8 +96,12 @@ Routine SelectCharacterLevel::StartWithCharacter() {
     LevelConfirm* confirm = levelConfirm.Get();
     if (confirm) confirm->Play();
     // Play may refuse (no lives: the extra-life panel opens; no scene): the panel is then
-    // usable again instead of staying locked.
+    // usable again instead of staying locked, and steps aside for the extra-life panel.
     if (!confirm || !confirm->IsStarting()) {
+        if (confirm && confirm->extraLifePanel && confirm->extraLifePanel->activeSelf()) {
+            gameObject().SetActive(false);
+            co_return;
+        }
         m_starting = false;
         SetButtonsInteractable(true);
         const GameData* g = Purchase::Record();

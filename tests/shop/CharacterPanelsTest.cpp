@@ -130,7 +130,20 @@ TEST_F(CharacterPanelsTest, APickSavesLocksTheButtonsAndStartsTheLevelOnce) {
     EXPECT_FALSE(Active(confirm->extraLifePanel)) << "the level starts 2 s after the pick";
     test::RunFrames(6);
     EXPECT_TRUE(Active(confirm->extraLifePanel));
-    // The level could not start: the panel can be used again rather than staying locked.
+    // The level could not start: the dog panel steps aside for the extra-life panel, and is a
+    // fresh choice when it is shown again.
+    EXPECT_FALSE(Active(confirm->characterSelectPanel));
+    confirm->ToCharacterSelect();
+    EXPECT_FALSE(p->IsStarting());
+    EXPECT_TRUE(p->selectButton[1]->interactable);
+}
+
+TEST_F(CharacterPanelsTest, APickWhoseLevelHasNoSceneLeavesThePanelUsable) {
+    SelectCharacterLevel* p = MakeLevelDogs();
+    confirm->levelToLoad = 15;   // no such scene here
+    p->SelectACharacter(1);
+    test::RunFrames(static_cast<int>(SelectCharacterLevel::k_StartDelaySeconds * 30) + 3);
+    EXPECT_TRUE(Active(confirm->characterSelectPanel));
     EXPECT_FALSE(p->IsStarting());
     EXPECT_TRUE(p->selectButton[1]->interactable);
 }
