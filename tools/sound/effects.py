@@ -399,6 +399,34 @@ def denied():
     return s.pad_to(s.mix(*parts), 0.3)
 
 
+# ---------------------------------------------------------------- the dogs' barks
+
+def _woof(f0, f1, dur, formant, rough=0.25):
+    """One bark: a buzzy voice gliding from f0 to f1 through a mouth-like band, with a breathy onset."""
+    voice = s.osc("saw", s.sweep_exp(f0, f1, dur), dur)
+    voice = s.mix((s.bandpass(voice, formant, 1.6), 0, 1.0), (s.lowpass(voice, formant * 0.6), 0, 0.6))
+    breath = s.apply(s.bandpass(s.noise(dur), formant * 1.3, 1.2), s.exp_decay(dur, 30))
+    env = s.adsr(dur, 0.008, dur * 0.35, 0.55, dur * 0.5, 2.5)
+    return s.apply(s.mix((voice, 0, 1.0), (breath, 0, rough)), env)
+
+
+def bark_dog1():
+    """The terrier: two high, quick yips."""
+    return s.pad_to(s.mix((_woof(720, 980, 0.09, 1900), 0, 0.9), (_woof(760, 1040, 0.1, 2000), 0.14, 0.9)), 0.35)
+
+
+def bark_dog2():
+    """The collie: one round mid woof that drops at the end."""
+    return s.pad_to(_woof(420, 300, 0.22, 1200, rough=0.35), 0.35)
+
+
+def bark_dog3():
+    """The husky: a short rising-and-falling "awoo"."""
+    up = _woof(380, 560, 0.16, 1000, rough=0.15)
+    down = _woof(560, 420, 0.22, 950, rough=0.1)
+    return s.pad_to(s.mix((up, 0, 0.9), (down, 0.15, 0.9)), 0.5)
+
+
 # ---------------------------------------------------------------- jingles
 
 def level_complete():
@@ -481,6 +509,9 @@ EFFECTS = {
     "countdown_go": countdown_go,
     "purchase": purchase,
     "denied": denied,
+    "bark_dog1": bark_dog1,
+    "bark_dog2": bark_dog2,
+    "bark_dog3": bark_dog3,
     "countdown": countdown,
 }
 
@@ -505,6 +536,7 @@ WHAT = {
     "level_complete": "fanfare jingle", "game_over": "sad wah-wah jingle",
     "countdown_tick": "one countdown tick", "countdown_go": "the \"go\" chord",
     "purchase": "cash ching", "denied": "double buzz",
+    "bark_dog1": "the terrier's two yips", "bark_dog2": "the collie's woof", "bark_dog3": "the husky's short awoo",
     "countdown": "level-start countdown: a tick for each number 5 to 1 and \"go\" as play starts, then 1.5 s of silence",
 }
 
