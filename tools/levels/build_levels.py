@@ -257,7 +257,13 @@ class Level:
         add("GameCam", "Game Cam", *px(*start))
         add("BossCam", "Boss Cam", *px(*start))
         sx, sy = px(*start)
+        # The three dogs stand on the start flag; the selecter, placed first, switches on the
+        # chosen one before anything looks for the player.
+        add("PlayerSelecter", "PlayerSelecter", 0, 0)
         add("Player", "Player", sx, sy + TILE / 2)   # the player's origin is at its feet
+        for dog in ("Player2", "Player3"):
+            add(dog, dog, sx, sy + TILE / 2)
+            objects[-1]["visible"] = False
         # The camera's outline: the whole map, on a layer nothing collides with.
         add("", "LevelBounds", 0, 0, width=self.width * TILE, height=self.height * TILE, point=False)
         # The fall-out strip: x -5 to W+5, rows -4 to -1.
