@@ -275,9 +275,9 @@ TEST_F(LevelScreenshotsTest, FramesAreFullPicturesWithTheHudAndTheControls) {
         EXPECT_LT(MostCommonShare(Shot(name)), 0.5) << name;
     }
 
-    // The lives heart (about 60 px across, some 1300 red pixels) in a corner otherwise sky,
-    // sun and bone: half of it is plenty to tell it is there.
-    for (const char* name : {"countdown", "running", "jump"}) EXPECT_GT(Count(Shot(name), k_TopLeftHud, HeartRed), 600) << name;
+    // The lives icon is the playing dog's portrait (about 70 px across, the terrier's sandy coat
+    // on well over a thousand pixels) in a corner otherwise sky, sun and bone.
+    for (const char* name : {"countdown", "running", "jump"}) EXPECT_GT(Count(Shot(name), k_TopLeftHud, DogCoat), 600) << name;
 
     // The on-screen buttons show after the countdown.
     // The second picture is the same frame with the controls switched off, so the world behind
