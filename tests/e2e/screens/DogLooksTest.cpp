@@ -4,83 +4,24 @@
 // pictures to docs/ (never done by default).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <sys/wait.h>
-
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
+#include "e2e/screens/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace fq::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int k_Width = 1280;
-constexpr int k_Height = 720;
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;
-    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool LoadPicture(const std::string& path, Picture& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2]};
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-struct Box {
-    int x0, y0, x1, y1;
-};
+using namespace pictures;
 
 /// Pixels within 24 per channel of `coat` inside the box.
-int CoatPixels(const Picture& p, Box b, Rgb coat) {
-    int n = 0;
-    for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
-        for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x) {
-            const Rgb c = p.At(x, y);
-            if (std::abs(c.r - coat.r) <= 24 && std::abs(c.g - coat.g) <= 24 && std::abs(c.b - coat.b) <= 24) ++n;
-        }
-    return n;
-}
+int CoatPixels(const Picture& p, Box b, Rgb coat) { return Count(p, b, NearTo(coat, 24)); }
 
-/// The coats of the three breeds (tools/art/chars.py): the terrier, the collie, the husky.
-constexpr std::array<Rgb, 4> k_Coat{{{0, 0, 0}, {242, 165, 65}, {74, 69, 96}, {152, 163, 187}}};
 /// The lives icon, which shows the playing dog's portrait.
 constexpr Box k_LivesIcon{0, 0, 110, 110};
 
@@ -99,7 +40,7 @@ protected:
             fs::create_directories(dir);
             const std::string script = dir + "/shots.fq";
             // Every dog is owned and the chosen one saved before the level loads again; after the
-            // countdown the dog runs right for a second.
+            // countdown the dog runs right to the first sign, jumps its dialogue away and runs on.
             std::ofstream(script) << "set data.charsUnlocked [false, true, true, true]\n"
                                      "set data.charSelected " << dog << "\n"
                                      "call DataCtrl.Save\n"
@@ -109,21 +50,16 @@ protected:
                                      "seconds 3.6\n"
                                      "hold btn_move_right\n"
                                      "seconds 1\n"
+                                     "press btn_jump\n"
+                                     "seconds 1.2\n"
                                      "get #Player.position\n"
                                      "get 'Main Camera'.position\n"
                                      "get Camera.orthographicSize\n"
                                      "screenshot " << dir << "/level1.png\n";
-            const std::string command = "cd " + Quote(dir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                                        Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(dir + "/data") +
-                                        " --scene 1 --script " + Quote(script) + " 2>&1";
+            const GameRun game = RunHeadless(dir, "1", script);
             DogRun& run = runs[static_cast<std::size_t>(dog)];
-            if (FILE* pipe = ::popen(command.c_str(), "r")) {
-                std::array<char, 4096> buffer{};
-                std::size_t n = 0;
-                while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-                const int status = ::pclose(pipe);
-                run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+            run.exitCode = game.exitCode;
+            run.output = game.output;
             LoadPicture(dir + "/level1.png", run.shot);
         }
         const char* docs = std::getenv("FQ_WRITE_DOCS");

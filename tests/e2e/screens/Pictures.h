@@ -1,0 +1,120 @@
+// Looking at the program's screenshots: running it headless with a script, reading a PNG, and
+// counting or comparing pixels inside boxes of the 1280x720 screen.
+#pragma once
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fq::test::pictures {
+
+constexpr int k_Width = 1280;
+constexpr int k_Height = 720;
+
+inline std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+/// The program, headless, in `workDir` with its own data folder, starting at `scene` and running
+/// `script`; stdout and stderr together.
+inline GameRun RunHeadless(const std::string& workDir, const std::string& scene, const std::string& script) {
+    const std::string command = "cd " + Quote(workDir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
+                                Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(workDir + "/data") +
+                                " --scene " + Quote(scene) + " --script " + Quote(script) + " 2>&1";
+    GameRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+/// A decoded picture, 8-bit RGB per pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline bool LoadPicture(const std::string& path, Picture& out) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return false;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2]};
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+/// Pixels, top-left origin as in the PNG; clipped to the picture when counted.
+struct Box {
+    int x0, y0, x1, y1;
+    int Area() const { return (x1 - x0) * (y1 - y0); }
+};
+
+inline int Count(const Picture& p, Box b, const std::function<bool(Rgb)>& match) {
+    int n = 0;
+    for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
+        for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x)
+            if (match(p.At(x, y))) ++n;
+    return n;
+}
+
+inline double MeanBrightness(const Picture& p, Box box) {
+    double sum = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgb c = p.At(x, y);
+            sum += (c.r + c.g + c.b) / 3.0;
+        }
+    return sum / box.Area();
+}
+
+inline bool Near(Rgb c, Rgb want, int tolerance) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+}
+
+/// Within `tolerance` per channel of `want`.
+inline std::function<bool(Rgb)> NearTo(Rgb want, int tolerance) {
+    return [want, tolerance](Rgb c) { return Near(c, want, tolerance); };
+}
+
+// The art's colours (tools/art): the panels' cream, the buttons' green and grey, the three dogs'
+// coats (the terrier, the collie, the husky; entry 0 is the empty slot).
+inline bool Cream(Rgb c) { return Near(c, {255, 246, 227}, 12); }
+inline bool ButtonGreen(Rgb c) { return c.g > 150 && c.g > c.r + 60 && c.g > c.b + 40; }
+constexpr std::array<Rgb, 4> k_Coat{{{0, 0, 0}, {242, 165, 65}, {74, 69, 96}, {152, 163, 187}}};
+
+} // namespace fq::test::pictures
