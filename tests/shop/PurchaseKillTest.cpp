@@ -13,6 +13,8 @@
 #include <random>
 #include <thread>
 
+#include "data/SaveStore.h"
+#include "platform/core/BackgroundWriter.h"
 #include "platform/storage/KeyValueStore.h"
 #include "shop/ShopFixture.h"
 
@@ -25,6 +27,18 @@ constexpr std::int32_t k_StartBones = 0;
 
 class PurchaseKillTest : public test::ShopTest {
 protected:
+    // The parent writes at once, so that it never starts a writer thread, which a forked child
+    // would not have; each child writes in the background on a thread of its own, as the game does.
+    void SetUp() override {
+        m_previousMode = BackgroundWriter::DefaultMode();
+        BackgroundWriter::SetDefaultMode(BackgroundWriter::Mode::Inline);
+        test::ShopTest::SetUp();
+    }
+    void TearDown() override {
+        test::ShopTest::TearDown();
+        BackgroundWriter::SetDefaultMode(m_previousMode);
+    }
+
     /// The coins the record's goods cost, from the start record.
     static std::int64_t Spent(const GameData& g) {
         const std::int64_t lives = g.lives - k_StartLives;
@@ -35,6 +49,7 @@ protected:
 
     /// The child: buys until it is killed, telling the parent once it has begun.
     [[noreturn]] void BuyForever(int fd, SelectCharacterShop& dogs) {
+        DataCtrl::Instance()->store().WriteInBackground(BackgroundWriter::Mode::Thread);
         const char started = 1;
         if (::write(fd, &started, 1) != 1) ::_exit(3);
         for (long round = 0; round < 10'000'000; ++round) {
@@ -50,6 +65,9 @@ protected:
         }
         ::_exit(4);
     }
+
+private:
+    BackgroundWriter::Mode m_previousMode = BackgroundWriter::Mode::Thread;
 };
 
 TEST_F(PurchaseKillTest, EveryRecordReadBackAfterAKillHasCoinsAndGoodsThatAgree) {

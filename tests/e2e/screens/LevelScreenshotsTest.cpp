@@ -176,6 +176,7 @@ double MostCommonShare(const Picture& p) {
 // The HUD's fixed places on the 1280x720 screen: lives and bones at the top left, the move
 // buttons at the bottom left, fire and jump at the bottom right.
 constexpr Box k_TopLeftHud{0, 0, 340, 110};
+constexpr Box k_TopHearts{480, 0, 800, 110};
 constexpr Box k_MoveButtons{30, 500, 430, 690};
 constexpr Box k_ActionButtons{850, 500, 1250, 690};
 constexpr Box k_Centre{560, 230, 720, 370};
@@ -278,6 +279,8 @@ TEST_F(LevelScreenshotsTest, FramesAreFullPicturesWithTheHudAndTheControls) {
     // The lives icon is the playing dog's portrait (about 70 px across, the terrier's sandy coat
     // on well over a thousand pixels) in a corner otherwise sky, sun and bone.
     for (const char* name : {"countdown", "running", "jump"}) EXPECT_GT(Count(Shot(name), k_TopLeftHud, DogCoat), 600) << name;
+    // The three hearts of the health row, top centre (some 1300 red pixels each).
+    for (const char* name : {"countdown", "running", "jump"}) EXPECT_GT(Count(Shot(name), k_TopHearts, HeartRed), 3000) << name;
 
     // The on-screen buttons show after the countdown.
     // The second picture is the same frame with the controls switched off, so the world behind
