@@ -150,7 +150,11 @@ void LevelConfirm::CancelExtraLife() { Show(extraLifePanel, false); }
 void LevelConfirm::ToCharacterSelect() { Show(characterSelectPanel, true); }
 void LevelConfirm::CancelCharacterSelect() { Show(characterSelectPanel, false); }
 void LevelConfirm::ToShop() { Show(ShopPanel, true); }
-void LevelConfirm::CancelShop() { Show(ShopPanel, false); }
+void LevelConfirm::CancelShop() {
+    Show(ShopPanel, false);
+    // Back from the shop with a life bought there: the no-lives notice has done its job.
+    if (const GameData* g = SavedData(); g && g->lives > 0) Show(extraLifePanel, false);
+}
 
 void LevelConfirm::Play() {
     const std::string sceneName = std::to_string(levelToLoad);

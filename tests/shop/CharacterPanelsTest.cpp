@@ -200,5 +200,18 @@ TEST_F(CharacterPanelsTest, TheLevelPanelsPlayWithADogNotOwnedOpensTheDogPanel) 
     EXPECT_FALSE(confirm->IsStarting());
 }
 
+TEST_F(CharacterPanelsTest, BackFromTheShopWithALifeTheNoLivesNoticeCloses) {
+    MakeLevelDogs();
+    for (int lives : {0, 1}) {
+        Data().lives = lives;
+        confirm->extraLifePanel->SetActive(true);
+        confirm->ToShop();
+        EXPECT_TRUE(Active(confirm->ShopPanel));
+        confirm->CancelShop();
+        EXPECT_FALSE(Active(confirm->ShopPanel));
+        EXPECT_EQ(Active(confirm->extraLifePanel), lives == 0) << lives;
+    }
+}
+
 } // namespace
 } // namespace fq
