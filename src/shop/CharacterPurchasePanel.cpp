@@ -4,6 +4,7 @@
 
 #include "data/Characters.h"
 #include "data/GameData.h"
+#include "data/GameSignal.h"
 #include "objects/GFXCtrl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,7 @@ void CharacterPurchasePanel::Describe(Describer& d) {
     d.Field("PurchasePanel", PurchasePanel);
     d.Field("TitleDescription", TitleDescription);
     d.Field("TitleCost", TitleCost);
+    d.Field("coinSignal", coinSignal);
     d.ReadOnly("charToBuy", charToBuy);
     d.Call("LoadPurchase", &CharacterPurchasePanel::LoadPurchase);
     d.Call("BuyChar", &CharacterPurchasePanel::BuyChar);
@@ -110,6 +112,7 @@ void CharacterPurchasePanel::BuyChar() {
     if (Text* t = card->characterUnlock.Get()) t->text = "";
     if (GFXCtrl* gfx = GFXCtrl::instance.Get())
         if (Button* b = ButtonOf(n)) gfx->ShowBulletSparkle(b->transform().position());
+    Purchase::Raise(coinSignal);
     ShopCtrl::PlayPurchased();
     AfterPurchase(n);
 }

@@ -15,6 +15,7 @@
 namespace fq {
 
 class CharacterSelectButton;
+class GameSignal;
 
 class CharacterPurchasePanel : public Component {
 public:
@@ -26,6 +27,9 @@ public:
     Ref<GameObject> PurchasePanel;
     Ref<Text> TitleDescription;
     Ref<Text> TitleCost;
+    /// Raised after a purchase, so that the counters listening to it refresh (also when the
+    /// shop has not been opened yet).
+    std::shared_ptr<GameSignal> coinSignal;
 
     void Describe(Describer& d) override;
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/GameSignal.h"
 #include "shop/ShopFixture.h"
 
 namespace fq {
@@ -83,11 +84,24 @@ INSTANTIATE_TEST_SUITE_P(EachDog, DogPurchaseTable, ::testing::ValuesIn(AllDogCa
 
 using CharacterPanelsTest = test::ShopTest;
 
-TEST_F(CharacterPanelsTest, ExactlyThePriceLeavesNoCoins) {
+TEST_F(CharacterPanelsTest, ExactlyThePriceLeavesNoCoinsAndTheCountersHearOfIt) {
     Data().coins = test::k_DogPrice[3];
     SelectCharacterShop* p = MakeShopDogs();
+    // A listener of the panel's coin signal repaints a card's price, which shows that it heard.
+    p->coinSignal = std::make_shared<GameSignal>();
+    GameObject* go = Engine::Instance().CreateUnplacedObject("Listener", nullptr, nullptr);
+    auto* card = go->AddComponent<CharacterSelectButton>();
+    card->characterNumber = 2;
+    card->characterUnlockValue = 300;
+    card->characterUnlock = Widget<Text>("Price");
+    auto* listener = go->AddComponent<SignalListener>();
+    listener->signal = p->coinSignal;
+    listener->signalEvent.Add(go, "CharacterSelectButton", "CheckUnlock");
+    Engine::Instance().Place(*go);
+    card->characterUnlock->text = "";
     p->LoadPurchase(3);
     p->BuyChar();
+    EXPECT_EQ(card->characterUnlock->text, "COST: 300");
     EXPECT_EQ(Reloaded().coins, 0);
     EXPECT_TRUE(Data().charsUnlocked[3]);
 }
