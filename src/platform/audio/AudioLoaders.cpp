@@ -7,6 +7,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/SoundFileInfo.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -61,7 +62,10 @@ std::shared_ptr<AudioMixer> LoadMixerFile(const std::string& mixerName) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    const Json j = Json::parse(text.str(), nullptr, false);
+    const std::string bytes = text.str();
+    // A mixer file is a few hundred bytes; anything far larger or nested deeper is not one.
+    const Json j = bytes.size() <= (1u << 20) && JsonDepthWithinLimit(bytes) ? Json::parse(bytes, nullptr, false)
+                                                                             : Json(Json::value_t::discarded);
     std::string problem = "not JSON";
     std::shared_ptr<AudioMixer> mixer = j.is_discarded() ? nullptr : AudioMixer::FromJson(j, assetName, problem);
     if (mixer) return mixer;

@@ -54,6 +54,11 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& description, const 
             return nullptr;
         }
         const std::string groupName = g["name"].get<std::string>();
+        for (const char* key : {"parent", "volumeParameter"})
+            if (g.contains(key) && !g[key].is_string()) {
+                problem = "group " + groupName + ": \"" + key + "\" must be a text";
+                return nullptr;
+            }
         const std::string parent = g.value("parent", std::string());
         const std::string parameter = g.value("volumeParameter", std::string());
         const Json decibels = g.value("decibels", Json(0.0));
@@ -69,7 +74,8 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& description, const 
             problem = "parameter " + parameter + " is exposed twice";
             return nullptr;
         }
-        if (!decibels.is_number()) {
+        // Checked before it becomes a float: a double beyond a float's range has no float value.
+        if (!decibels.is_number() || !(std::fabs(decibels.get<double>()) <= 1e6)) {
             problem = "group " + groupName + " has a non-numeric \"decibels\"";
             return nullptr;
         }

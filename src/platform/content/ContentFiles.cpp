@@ -1,11 +1,13 @@
 // File helpers of the content loaders.
 #include "platform/content/ContentFiles.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
 #include "platform/core/Asset.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace fq {
@@ -18,6 +20,11 @@ bool ContentFileExists(const std::string& path) {
 }
 
 bool ParseJsonText(const std::string& text, const std::string& source, Json& out) {
+    if (!JsonDepthWithinLimit(text)) {
+        Log::Error(source + ": lists and objects are nested more than " + std::to_string(k_MaxJsonDepth) +
+                   " deep; not read");
+        return false;
+    }
     try {
         out = Json::parse(text);
         return true;
@@ -34,6 +41,12 @@ bool ReadJsonFile(const std::string& path, const std::string& source, Json& out,
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (!quietWhenMissing) Log::Error(source + ": cannot read the file " + path);
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > k_MaxContentFileBytes) {
+        Log::Error(source + ": the file is " + std::to_string(st.st_size) + " bytes, more than the " +
+                   std::to_string(k_MaxContentFileBytes) + " a content file may have; not read");
         return false;
     }
     std::stringstream ss;

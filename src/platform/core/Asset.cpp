@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -83,7 +84,10 @@ std::shared_ptr<Asset> AssetDatabase::Load(const std::string& name) {
         } else {
             std::stringstream ss;
             ss << in.rdbuf();
-            Json j = Json::parse(ss.str(), nullptr, false);
+            const std::string text = ss.str();
+            // Asset files are a few hundred bytes; anything far larger or nested deeper is not one.
+            Json j = text.size() <= (16u << 20) && JsonDepthWithinLimit(text) ? Json::parse(text, nullptr, false)
+                                                                             : Json(Json::value_t::discarded);
             if (j.is_discarded() || !j.is_object() || !j.contains("type") || !j["type"].is_string()) {
                 Log::Error("Asset file " + path + " is not an asset description");
             } else if (const AssetType* type = TypeRegistry::Instance().FindAsset(j["type"].get<std::string>());

@@ -2,13 +2,16 @@
 // only, so headless runs never decode pixels.
 #include "platform/render/Sprite.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/render/Tilemap.h"
 
 namespace fq {
 
@@ -46,6 +49,39 @@ struct Sheet {
 
 std::string ArtRoot() { return AssetDatabase::ContentRoot() + "/art/"; }
 
+/// Sheets are at most this many pixels a side (SDL's textures are smaller still), and so are a
+/// frame's position, size and slices.
+constexpr int k_MaxSheetPixels = 1 << 16;
+/// Sheet descriptions are a few kilobytes; a larger file is not read.
+constexpr std::size_t k_MaxSheetFileBytes = 16u << 20;
+
+/// "x -3 is not a whole number from 0 to 65536" when `key` holds anything else, else empty (and
+/// `out` set when the key is there).
+std::string ReadPixels(const Json& j, const char* key, int& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return {};
+    const double v = it->is_number() ? it->get<double>() : -1;
+    if (it->is_number() && v >= 0 && v <= k_MaxSheetPixels && v == std::trunc(v)) {
+        out = static_cast<int>(v);
+        return {};
+    }
+    return std::string(key) + " " + (it->is_number() ? it->dump() : detail::DescribeJsonKind(*it)) +
+           " is not a whole number from 0 to " + std::to_string(k_MaxSheetPixels);
+}
+
+bool FiniteNumber(const Json& v, double limit) {
+    return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= limit;
+}
+
+/// A finite number within ±`limit` under `key`: true (and `out` set) when it is one or absent.
+bool ReadFinite(const Json& j, const char* key, double limit, float& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!FiniteNumber(*it, limit)) return false;
+    out = it->get<float>();
+    return true;
+}
+
 /// Parsed sheet descriptions by full path (so a change of content root never mixes sheets).
 const Sheet* FindSheet(const std::string& sheetName) {
     static std::map<std::string, std::unique_ptr<Sheet>> sheets;
@@ -58,19 +94,32 @@ const Sheet* FindSheet(const std::string& sheetName) {
     } else {
         std::stringstream ss;
         ss << in.rdbuf();
-        Json j = Json::parse(ss.str(), nullptr, false);
+        const std::string text = ss.str();
+        Json j = text.size() <= k_MaxSheetFileBytes && JsonDepthWithinLimit(text) ? Json::parse(text, nullptr, false)
+                                                                                  : Json(Json::value_t::discarded);
         if (j.is_discarded() || !j.is_object() || !j.contains("frames") || !j["frames"].is_object()) {
             Log::Error("Sprite sheet " + path + " is not a sheet description");
         } else {
             sheet = std::make_unique<Sheet>();
             const std::string folder =
                 sheetName.find('/') == std::string::npos ? "" : sheetName.substr(0, sheetName.rfind('/') + 1);
-            sheet->image = folder + j.value("image", sheetName.substr(folder.size()) + ".png");
-            sheet->pixelsPerUnit = j.value("pixelsPerUnit", 128.0f);
-            if (sheet->pixelsPerUnit <= 0) sheet->pixelsPerUnit = 128;
+            std::string image = sheetName.substr(folder.size()) + ".png";
+            if (auto it = j.find("image"); it != j.end()) {
+                if (it->is_string() && !it->get_ref<const std::string&>().empty()) image = it->get<std::string>();
+                else Log::Error("Sprite sheet " + path + ": image must be a file name; " + image + " is used");
+            }
+            sheet->image = folder + image;
+            if (!ReadFinite(j, "pixelsPerUnit", 1e6, sheet->pixelsPerUnit) || !(sheet->pixelsPerUnit > 0)) {
+                Log::Error("Sprite sheet " + path + ": pixelsPerUnit must be a number above 0; 128 is used");
+                sheet->pixelsPerUnit = 128;
+            }
             sheet->frames = std::move(j["frames"]);
-            if (j.contains("clips") && j["clips"].is_object()) sheet->clips = std::move(j["clips"]);
-            else sheet->clips = Json::object();
+            if (j.contains("clips") && j["clips"].is_object()) {
+                sheet->clips = std::move(j["clips"]);
+            } else {
+                if (j.contains("clips")) Log::Error("Sprite sheet " + path + ": clips must be an object; it has none");
+                sheet->clips = Json::object();
+            }
         }
     }
     // A failed sheet is remembered too, so that it is reported once.
@@ -86,17 +135,23 @@ bool SplitSheetItem(const std::string& name, std::string& sheet, std::string& it
     return true;
 }
 
-void ReadSlice(const Json& j, int slice[4]) {
-    if (j.is_number()) {
-        slice[0] = slice[1] = slice[2] = slice[3] = j.get<int>();
-    } else if (j.is_array() && j.size() == 4) {
-        for (int i = 0; i < 4; ++i) slice[i] = j[i].is_number() ? j[i].get<int>() : 0;
+/// The 9-slice borders: a number, [left, top, right, bottom] or {"left": ...}. Returns why they
+/// are not (empty when they are; the slice then stays as it was).
+std::string ReadSlice(const Json& j, int slice[4]) {
+    int read[4] = {0, 0, 0, 0};
+    std::string problem;
+    if (j.is_number() || j.is_array()) {
+        if (j.is_array() && j.size() != 4) return "slice must be a number or four of them";
+        for (int i = 0; i < 4 && problem.empty(); ++i)
+            problem = ReadPixels(Json{{"slice", j.is_array() ? j[static_cast<std::size_t>(i)] : j}}, "slice", read[i]);
     } else if (j.is_object()) {
-        slice[0] = j.value("left", 0);
-        slice[1] = j.value("top", 0);
-        slice[2] = j.value("right", 0);
-        slice[3] = j.value("bottom", 0);
+        const char* keys[4] = {"left", "top", "right", "bottom"};
+        for (int i = 0; i < 4 && problem.empty(); ++i) problem = ReadPixels(j, keys[i], read[i]);
+    } else {
+        return "slice must be a number, a list or an object";
     }
+    if (problem.empty()) std::copy(read, read + 4, slice);
+    return problem;
 }
 
 std::shared_ptr<Asset> LoadSprite(const std::string& name) {
@@ -115,15 +170,21 @@ std::shared_ptr<Asset> LoadSprite(const std::string& name) {
     const Json& f = *it;
     auto sprite = std::make_shared<Sprite>();
     sprite->sheet = sheet->image;
-    sprite->x = f.value("x", 0);
-    sprite->y = f.value("y", 0);
-    sprite->w = f.value("w", 0);
-    sprite->h = f.value("h", 0);
+    std::string problem;
+    for (auto [key, target] : {std::pair{"x", &sprite->x}, {"y", &sprite->y}, {"w", &sprite->w}, {"h", &sprite->h}})
+        if (problem.empty()) problem = ReadPixels(f, key, *target);
     sprite->pixelsPerUnit = sheet->pixelsPerUnit;
-    if (auto p = f.find("pivot"); p != f.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                  (*p)[1].is_number())
-        sprite->pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-    if (auto s = f.find("slice"); s != f.end()) ReadSlice(*s, sprite->slice);
+    if (auto p = f.find("pivot"); p != f.end() && problem.empty()) {
+        if (p->is_array() && p->size() == 2 && FiniteNumber((*p)[0], 1e6) && FiniteNumber((*p)[1], 1e6))
+            sprite->pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+        else
+            problem = "pivot must be two numbers";
+    }
+    if (auto s = f.find("slice"); s != f.end() && problem.empty()) problem = ReadSlice(*s, sprite->slice);
+    if (!problem.empty()) {
+        Log::Error("Sprite sheet " + sheetName + ": frame " + frameName + ": " + problem);
+        return nullptr;
+    }
     return sprite;
 }
 
@@ -141,8 +202,14 @@ std::shared_ptr<Asset> LoadClip(const std::string& name) {
         return nullptr;
     }
     auto clip = std::make_shared<AnimationClip>();
-    clip->fps = it->value("fps", 10.0f);
-    clip->loop = it->value("loop", true);
+    if (!ReadFinite(*it, "fps", 1000, clip->fps) || !(clip->fps > 0)) {
+        Log::Error("Sprite sheet " + sheetName + ": clip " + clipName + ": fps must be a number above 0, at most 1000; 10 is used");
+        clip->fps = 10;
+    }
+    if (auto loop = it->find("loop"); loop != it->end()) {
+        if (loop->is_boolean()) clip->loop = loop->get<bool>();
+        else Log::Error("Sprite sheet " + sheetName + ": clip " + clipName + ": loop must be true or false");
+    }
     if (auto frames = it->find("frames"); frames != it->end() && frames->is_array())
         for (const Json& frame : *frames) {
             if (!frame.is_string()) continue;
@@ -182,7 +249,7 @@ std::shared_ptr<Asset> LoadImage(const std::string& name) {
         } catch (...) {
             ppu = 0;
         }
-        if (ppu <= 0) {
+        if (!(ppu > 0) || !std::isfinite(ppu)) {
             Log::Error("Bad pixels per unit in image:" + name);
             ppu = 128;
         }
@@ -205,8 +272,9 @@ std::shared_ptr<Asset> LoadTile(const std::string& name) {
         index = std::stoi(name);
     } catch (...) {
     }
-    if (index < 0) {
-        Log::Error("Tile names look like tile:INDEX, not tile:" + name);
+    // tiles.png holds k_TileSetColumns tiles a row; an index past what a tile id can name is a mistake.
+    if (index < 0 || index > static_cast<int>(TilemapRenderer::k_IdMask)) {
+        Log::Error("Tile names look like tile:INDEX (0 to " + std::to_string(TilemapRenderer::k_IdMask) + "), not tile:" + name);
         return nullptr;
     }
     auto sprite = std::make_shared<Sprite>();
