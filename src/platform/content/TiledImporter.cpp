@@ -3,6 +3,7 @@
 #include "platform/content/TiledImporter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 
@@ -20,14 +21,20 @@ namespace {
 
 constexpr double k_Pi = 3.14159265358979323846;
 
+/// A number under `key` that fits an int (cut to a whole number), else `fallback`. For values
+/// that only switch a report or name an item; sizes, counts and ids go through CheckedInt.
 int IntOf(const Json& j, const char* key, int fallback) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? static_cast<int>(it->get<double>()) : fallback;
+    if (it == j.end() || !it->is_number()) return fallback;
+    const double v = it->get<double>();
+    return v >= INT_MIN && v <= INT_MAX ? static_cast<int>(v) : fallback;
 }
 double NumberOf(const Json& j, const char* key, double fallback = 0) {
     auto it = j.find(key);
     return it != j.end() && it->is_number() ? it->get<double>() : fallback;
 }
+/// "1000000" for a number, "a text" for anything else (a report never copies a long value).
+std::string ValueText(const Json& v) { return v.is_number() ? v.dump() : detail::DescribeJsonKind(v); }
 std::string TextOf(const Json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -125,6 +132,51 @@ void TiledImporter::Report(const std::string& item, const std::string& problem) 
     Log::Error(m_source + ": " + (item.empty() ? std::string() : item + ": ") + problem);
 }
 
+void TiledImporter::Refuse(const std::string& item, const std::string& problem) {
+    if (m_refused) return;
+    m_refused = true;
+    Report(item, problem + "; the map is refused");
+}
+
+long long TiledImporter::CheckedInt(const Json& owner, const char* key, const std::string& item, long long min,
+                                    long long max, long long fallback) {
+    auto it = owner.find(key);
+    if (it == owner.end()) return fallback;
+    const Json& v = *it;
+    bool whole = false;
+    long long n = 0;
+    if (v.is_number_unsigned()) {
+        whole = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(LLONG_MAX);
+        if (whole) n = v.get<long long>();
+    } else if (v.is_number_integer()) {
+        whole = true;
+        n = v.get<long long>();
+    } else if (v.is_number_float()) {
+        const double d = v.get<double>();
+        whole = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e18;
+        if (whole) n = static_cast<long long>(d);
+    }
+    if (whole && n >= min && n <= max) return n;
+    Refuse(item, std::string(key) + " " + ValueText(v) + " is not a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max));
+    return fallback;
+}
+
+double TiledImporter::CheckedNumber(const Json& owner, const char* key, const std::string& item, double limit,
+                                    const char* unit, bool& ok, double fallback) const {
+    auto it = owner.find(key);
+    if (it == owner.end()) return fallback;
+    if (it->is_number()) {
+        const double v = it->get<double>();
+        if (std::isfinite(v) && std::fabs(v) <= limit) return v;
+    }
+    if (ok)
+        Report(item, std::string(key) + " " + ValueText(*it) + " is not a number of " + unit + " within ±" +
+                         std::to_string(static_cast<long long>(limit)));
+    ok = false;
+    return fallback;
+}
+
 Json TiledImporter::Convert() {
     Json map;
     Json document = {{"objects", Json::array()}};
@@ -133,14 +185,18 @@ Json TiledImporter::Convert() {
         Report({}, "not a Tiled map");
         return document;
     }
-    m_width = IntOf(map, "width", 0);
-    m_height = IntOf(map, "height", 0);
-    m_tileWidth = IntOf(map, "tilewidth", 0);
-    m_tileHeight = IntOf(map, "tileheight", 0);
-    if (m_width <= 0 || m_height <= 0 || m_tileWidth <= 0 || m_tileHeight <= 0) {
+    if (!map.contains("width") || !map.contains("height") || !map.contains("tilewidth") || !map.contains("tileheight")) {
         Report({}, "the map needs a width, a height and a tile size");
         return document;
     }
+    m_width = static_cast<int>(CheckedInt(map, "width", {}, 1, k_MaxSideTiles, 0));
+    m_height = static_cast<int>(CheckedInt(map, "height", {}, 1, k_MaxSideTiles, 0));
+    m_tileWidth = static_cast<int>(CheckedInt(map, "tilewidth", {}, 1, k_MaxTileSizePixels, 0));
+    m_tileHeight = static_cast<int>(CheckedInt(map, "tileheight", {}, 1, k_MaxTileSizePixels, 0));
+    if (!m_refused && static_cast<long long>(m_width) * m_height > k_MaxLayerTiles)
+        Refuse({}, "the map is " + std::to_string(m_width) + " x " + std::to_string(m_height) + " tiles, more than the " +
+                       std::to_string(k_MaxLayerTiles) + " a map may hold");
+    if (m_refused) return document;
     if (const std::string o = TextOf(map, "orientation"); !o.empty() && o != "orthogonal")
         Report({}, "only orthogonal maps are supported; read as orthogonal (" + o + ")");
     if (BoolOf(map, "infinite", false)) Report({}, "infinite maps are not supported; their tile layers are skipped");
@@ -149,7 +205,7 @@ Json TiledImporter::Convert() {
     CollectObjectNames(layers);
     m_objects.push_back(LevelSettings(map));
     ConvertLayers(layers, {0, 0}, true);
-    document["objects"] = std::move(m_objects);
+    if (!m_refused) document["objects"] = std::move(m_objects);
     m_objects = Json::array();
     return document;
 }
@@ -160,13 +216,14 @@ void TiledImporter::ReadTilesets(const Json& list) {
     for (const Json& entry : list) {
         if (!entry.is_object()) continue;
         Tileset tileset;
-        tileset.firstGid = IntOf(entry, "firstgid", 1);
         const std::string source = TextOf(entry, "source");
+        const std::string item = "tile set " + (source.empty() ? TextOf(entry, "name") : source);
+        tileset.firstGid = static_cast<int>(CheckedInt(entry, "firstgid", item, 1, k_IdMask, 1));
+        if (m_refused) return;
         bool ok = false;
         if (source.empty()) {
-            ok = ReadTileset(entry, m_dir, "tile set " + TextOf(entry, "name"), tileset);
+            ok = ReadTileset(entry, m_dir, item, tileset);
         } else {
-            const std::string item = "tile set " + source;
             const fs::path file = fs::path(m_dir) / source;
             Json j;
             if (file.extension() == ".tsx")
@@ -175,10 +232,12 @@ void TiledImporter::ReadTilesets(const Json& list) {
             else if (ReadJsonFile(file.string(), m_source + ": " + item, j))
                 ok = ReadTileset(j, file.parent_path().string(), item, tileset);
         }
+        if (m_refused) return;
         if (!ok) {
             // Kept as a placeholder so its ids are known: they still collide, but are not drawn.
+            const int firstGid = tileset.firstGid;
             tileset = Tileset{};
-            tileset.firstGid = IntOf(entry, "firstgid", 1);
+            tileset.firstGid = firstGid;
             tileset.missing = true;
         }
         m_tilesets.push_back(std::move(tileset));
@@ -192,28 +251,56 @@ bool TiledImporter::ReadTileset(const Json& j, const std::string& baseDir, const
         Report(item, "not a tile set");
         return false;
     }
-    out.tileSizePixels = IntOf(j, "tilewidth", m_tileWidth);
-    out.count = IntOf(j, "tilecount", 0);
-    const int imageWidth = IntOf(j, "imagewidth", 0);
-    out.columns = IntOf(j, "columns", 0);
-    if (out.columns <= 0 && out.tileSizePixels > 0) out.columns = std::max(1, imageWidth / out.tileSizePixels);
-    if (out.columns <= 0) out.columns = 1;
-    if (const std::string image = TextOf(j, "image"); !image.empty()) out.image = ArtRelative(baseDir, image);
+    // Ids run from firstGid up to k_IdMask, so firstGid + count never passes the id bits.
+    const long long maxCount = static_cast<long long>(k_IdMask) - out.firstGid + 1;
+    constexpr long long k_MaxImagePixels = static_cast<long long>(k_MaxSideTiles) * k_MaxTileSizePixels;
+    out.tileSizePixels = static_cast<int>(CheckedInt(j, "tilewidth", item, 1, k_MaxTileSizePixels, m_tileWidth));
+    out.count = static_cast<int>(CheckedInt(j, "tilecount", item, 0, maxCount, 0));
+    const long long imageWidth = CheckedInt(j, "imagewidth", item, 0, k_MaxImagePixels, 0);
+    out.columns = static_cast<int>(CheckedInt(j, "columns", item, 0, k_MaxImagePixels, 0));
+    if (m_refused) return false;
+    if (out.columns <= 0) out.columns = static_cast<int>(std::max(1LL, imageWidth / out.tileSizePixels));
+    const auto image = j.find("image");
+    if (image == j.end() || !image->is_string() || image->get_ref<const std::string&>().empty()) {
+        // A tile set of single images, or one whose image went missing: nothing to draw from.
+        Report(item, image == j.end() ? "the tile set has no image; its tiles are not drawn"
+                                      : "image must be a file name (it is " + detail::DescribeJsonKind(*image) +
+                                            "); its tiles are not drawn");
+        return false;
+    }
+    out.image = ArtRelative(baseDir, image->get<std::string>());
     if (IntOf(j, "spacing", 0) != 0 || IntOf(j, "margin", 0) != 0)
         Report(item, "spacing and margin are not supported; tiles are read edge to edge");
-    if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
-        for (const Json& tile : *tiles) {
-            if (!tile.is_object() || !tile.contains("id")) continue;
-            const int id = IntOf(tile, "id", 0);
-            if (auto anim = tile.find("animation"); anim != tile.end() && anim->is_array() && !anim->empty()) {
-                Json frames = Json::array();
-                for (const Json& f : *anim) frames.push_back(IntOf(f, "tileid", id));
-                out.animations.push_back(
-                    {{"tile", id}, {"frames", frames}, {"frameMilliseconds", IntOf((*anim)[0], "duration", 150)}});
-            }
-            for (const auto& [name, value] : ReadProperties(tile, item + " tile " + std::to_string(id)))
-                if (name == "collider" && value == "none") out.notSolid.insert(id);
+    const long long lastLocal = (out.count > 0 ? out.count : maxCount) - 1;
+    auto tiles = j.find("tiles");
+    if (tiles == j.end()) return true;
+    if (!tiles->is_array()) {
+        Report(item, "tiles must be a list (it is " + detail::DescribeJsonKind(*tiles) + ")");
+        return true;
+    }
+    for (const Json& tile : *tiles) {
+        if (!tile.is_object() || !tile.contains("id")) {
+            Report(item, "an entry of tiles is not a tile with an id");
+            continue;
         }
+        const int id = static_cast<int>(CheckedInt(tile, "id", item, 0, lastLocal, 0));
+        if (m_refused) return false;
+        const std::string tileItem = item + " tile " + std::to_string(id);
+        if (auto anim = tile.find("animation"); anim != tile.end() && anim->is_array() && !anim->empty()) {
+            Json frames = Json::array();
+            for (const Json& f : *anim) {
+                if (!f.is_object()) {
+                    Refuse(tileItem, "an animation frame is " + detail::DescribeJsonKind(f) + ", not a frame");
+                    return false;
+                }
+                frames.push_back(CheckedInt(f, "tileid", tileItem, 0, lastLocal, id));
+            }
+            const long long ms = CheckedInt((*anim)[0], "duration", tileItem, 1, k_MaxFrameMilliseconds, 150);
+            if (m_refused) return false;
+            out.animations.push_back({{"tile", id}, {"frames", frames}, {"frameMilliseconds", ms}});
+        }
+        for (const auto& [name, value] : ReadProperties(tile, tileItem))
+            if (name == "collider" && value == "none") out.notSolid.insert(id);
     }
     return true;
 }
@@ -232,26 +319,27 @@ std::string TiledImporter::ArtRelative(const std::string& baseDir, const std::st
 int TiledImporter::TilesetOf(std::uint32_t gid) const {
     const std::uint32_t id = gid & k_IdMask;
     if (id == 0) return -1;
-    for (int i = static_cast<int>(m_tilesets.size()) - 1; i >= 0; --i) {
-        const Tileset& t = m_tilesets[static_cast<std::size_t>(i)];
-        if (id >= static_cast<std::uint32_t>(t.firstGid)) {
-            if (t.count > 0 && id >= static_cast<std::uint32_t>(t.firstGid + t.count)) return -1;
-            return i;
-        }
-    }
-    return -1;
+    // The last tile set whose first id is at most `id` (they are sorted by firstGid).
+    auto after = std::upper_bound(m_tilesets.begin(), m_tilesets.end(), id,
+                                  [](std::uint32_t v, const Tileset& t) { return v < static_cast<std::uint32_t>(t.firstGid); });
+    if (after == m_tilesets.begin()) return -1;
+    const Tileset& t = *(after - 1);
+    // Both are at most k_IdMask + 1, so the sum cannot wrap.
+    if (t.count > 0 && id >= static_cast<std::uint32_t>(t.firstGid) + static_cast<std::uint32_t>(t.count)) return -1;
+    return static_cast<int>(after - 1 - m_tilesets.begin());
 }
 
 // ---- properties ------------------------------------------------------------------------------
 
-void TiledImporter::CollectObjectNames(const Json& layers) {
+void TiledImporter::CollectObjectNames(const Json& layers, int depth) {
+    if (depth > k_MaxGroupDepth) return;   // refused by ConvertLayers
     for (const Json& layer : layers) {
         if (!layer.is_object()) continue;
         if (auto objects = layer.find("objects"); objects != layer.end() && objects->is_array())
             for (const Json& o : *objects)
                 if (o.is_object() && o.contains("id") && o["id"].is_number_integer())
                     m_objectNames[o["id"].get<long long>()] = TextOf(o, "name");
-        if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array()) CollectObjectNames(*inner);
+        if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array()) CollectObjectNames(*inner, depth + 1);
     }
 }
 
@@ -320,17 +408,37 @@ Json TiledImporter::LevelSettings(const Json& map) {
 
 // ---- layers ----------------------------------------------------------------------------------
 
+double TiledImporter::Opacity(const Json& layer, const std::string& item) const {
+    bool ok = true;
+    const double opacity = CheckedNumber(layer, "opacity", item, 1, "opacity", ok, 1.0);
+    if (ok && opacity >= 0) return opacity;
+    if (ok) Report(item, "opacity " + ValueText(layer["opacity"]) + " is below 0");
+    return 1.0;
+}
+
 Vector2 TiledImporter::ToWorld(double x, double y, Vector2 offset) const {
     return {static_cast<float>((x + offset.x) / m_tileWidth),
             static_cast<float>(m_height - (y + offset.y) / m_tileHeight)};
 }
 
-void TiledImporter::ConvertLayers(const Json& layers, Vector2 offset, bool visible) {
+void TiledImporter::ConvertLayers(const Json& layers, Vector2 offset, bool visible, int depth) {
+    if (depth > k_MaxGroupDepth) {
+        Refuse({}, "group layers are nested more than " + std::to_string(k_MaxGroupDepth) + " deep");
+        return;
+    }
     for (const Json& layer : layers) {
-        if (!layer.is_object()) continue;
+        if (m_refused) return;
+        if (!layer.is_object()) {
+            Report({}, "an entry of layers is " + detail::DescribeJsonKind(layer) + ", not a layer");
+            continue;
+        }
         const std::string type = TextOf(layer, "type");
-        const Vector2 at = offset + Vector2(static_cast<float>(NumberOf(layer, "offsetx")),
-                                            static_cast<float>(NumberOf(layer, "offsety")));
+        const std::string item = "layer " + TextOf(layer, "name");
+        bool placed = true;
+        const double offsetX = CheckedNumber(layer, "offsetx", item, k_MaxPixels, "pixels", placed);
+        const double offsetY = CheckedNumber(layer, "offsety", item, k_MaxPixels, "pixels", placed);
+        if (!placed) continue;   // reported; a layer off in the billions would break every position in it
+        const Vector2 at = offset + Vector2(static_cast<float>(offsetX), static_cast<float>(offsetY));
         const bool shown = visible && BoolOf(layer, "visible", true);
         if (type == "tilelayer") {
             ConvertTileLayer(layer, at, shown);
@@ -342,22 +450,36 @@ void TiledImporter::ConvertLayers(const Json& layers, Vector2 offset, bool visib
             ConvertImageLayer(layer, at, shown);
         } else if (type == "group") {
             if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array())
-                ConvertLayers(*inner, at, shown);
+                ConvertLayers(*inner, at, shown, depth + 1);
         } else {
             Report("layer " + TextOf(layer, "name"), "layers of type " + type + " are not imported");
         }
     }
 }
 
-bool TiledImporter::ReadGids(const Json& layer, const std::string& item, int count, std::vector<std::uint32_t>& out) {
+bool TiledImporter::ReadGids(const Json& layer, const std::string& item, std::size_t count,
+                             std::vector<std::uint32_t>& out) {
     auto data = layer.find("data");
     if (data == layer.end()) {
         Report(item, layer.contains("chunks") ? "chunked (infinite) layers are not supported" : "the layer has no data");
         return false;
     }
+    // Never more than `count` ids are kept, whatever the file holds.
+    std::size_t given = 0;
     if (data->is_array()) {
-        out.reserve(data->size());
-        for (const Json& g : *data) out.push_back(g.is_number_unsigned() || g.is_number_integer() ? g.get<std::uint32_t>() : 0u);
+        given = data->size();
+        out.reserve(std::min(given, count));
+        for (std::size_t i = 0; i < given; ++i) {
+            const Json& g = (*data)[i];
+            // A tile id with its flip bits: a whole number 0 .. 2^32 - 1.
+            const bool id = (g.is_number_unsigned() && g.get<std::uint64_t>() <= 0xFFFFFFFFu) ||
+                            (g.is_number_integer() && g.get<long long>() >= 0 && g.get<long long>() <= 0xFFFFFFFFLL);
+            if (!id) {
+                Refuse(item, "tile " + std::to_string(i) + " is " + ValueText(g) + ", not a tile id from 0 to 4294967295");
+                return false;
+            }
+            if (out.size() < count) out.push_back(static_cast<std::uint32_t>(g.get<std::uint64_t>()));
+        }
     } else if (data->is_string()) {
         if (TextOf(layer, "encoding") != "base64") {
             Report(item, "unknown tile data encoding " + TextOf(layer, "encoding"));
@@ -372,16 +494,18 @@ bool TiledImporter::ReadGids(const Json& layer, const std::string& item, int cou
             Report(item, "broken base64 tile data");
             return false;
         }
-        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+        given = bytes.size() / 4;
+        out.reserve(std::min(given, count));
+        for (std::size_t i = 0; i + 3 < bytes.size() && out.size() < count; i += 4)
             out.push_back(static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
                           static_cast<std::uint32_t>(bytes[i + 2]) << 16 | static_cast<std::uint32_t>(bytes[i + 3]) << 24);
     } else {
         Report(item, "the layer data is neither a list nor base64 text");
         return false;
     }
-    if (static_cast<int>(out.size()) != count) {
-        Report(item, "the layer has " + std::to_string(out.size()) + " tiles instead of " + std::to_string(count));
-        out.resize(static_cast<std::size_t>(count), 0u);
+    if (given != count) {
+        Report(item, "the layer has " + std::to_string(given) + " tiles instead of " + std::to_string(count));
+        out.resize(count, 0u);
     }
     return true;
 }
@@ -389,14 +513,17 @@ bool TiledImporter::ReadGids(const Json& layer, const std::string& item, int cou
 void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool visible) {
     const std::string name = TextOf(layer, "name").empty() ? "Tiles" : TextOf(layer, "name");
     const std::string item = "layer " + name;
-    const int width = IntOf(layer, "width", m_width);
-    const int height = IntOf(layer, "height", m_height);
-    if (width <= 0 || height <= 0) {
-        Report(item, "the layer has no size");
+    const int width = static_cast<int>(CheckedInt(layer, "width", item, 1, k_MaxSideTiles, m_width));
+    const int height = static_cast<int>(CheckedInt(layer, "height", item, 1, k_MaxSideTiles, m_height));
+    if (m_refused) return;
+    const long long cells = static_cast<long long>(width) * height;
+    if (cells > k_MaxLayerTiles) {
+        Refuse(item, "the layer is " + std::to_string(width) + " x " + std::to_string(height) + " tiles, more than the " +
+                         std::to_string(k_MaxLayerTiles) + " a layer may hold");
         return;
     }
     std::vector<std::uint32_t> gids;
-    if (!ReadGids(layer, item, width * height, gids)) return;
+    if (!ReadGids(layer, item, static_cast<std::size_t>(cells), gids)) return;
 
     Json description = {{"name", name}};
     std::string collider = name == "Ground" ? "solid" : "none";
@@ -425,7 +552,7 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
 
     Json colour = ColourOf(TextOf(layer, "tintcolor"));
     if (colour.is_null()) colour = Json::array({1, 1, 1, 1});
-    colour[3] = Tidy(colour[3].get<double>() * NumberOf(layer, "opacity", 1.0));
+    colour[3] = Tidy(colour[3].get<double>() * Opacity(layer, item));
 
     // One renderer per tile set the layer uses, each with only its own tiles.
     Json components = Json::array();
@@ -440,6 +567,15 @@ void TiledImporter::ConvertTileLayer(const Json& layer, Vector2 offset, bool vis
             reportedStray = true;
             Report(item, "tile id " + std::to_string(gids[i] & k_IdMask) + " belongs to no tile set; such tiles are not drawn");
         }
+    }
+    // Each renderer holds a full layer of ids, so the map's tiles are counted once per renderer.
+    long long renderers = 0;
+    for (std::size_t t = 0; t < m_tilesets.size(); ++t) renderers += used[t] && !m_tilesets[t].missing;
+    m_tileBudget -= std::max(1LL, renderers) * cells;
+    if (m_tileBudget < 0) {
+        Refuse(item, "the tile layers hold more than " + std::to_string(k_MaxMapTiles) +
+                         " tiles in all (a layer counts once for each tile set it draws from)");
+        return;
     }
     for (std::size_t t = 0; t < m_tilesets.size(); ++t) {
         if (!used[t] || m_tilesets[t].missing) continue;
@@ -493,7 +629,10 @@ void TiledImporter::ConvertImageLayer(const Json& layer, Vector2 offset, bool vi
     const std::string item = "layer " + name;
     const std::string image = TextOf(layer, "image");
     if (image.empty()) return;   // an empty image layer draws nothing
-    const double w = NumberOf(layer, "imagewidth"), h = NumberOf(layer, "imageheight");
+    bool sized = true;
+    const double w = CheckedNumber(layer, "imagewidth", item, k_MaxPixels, "pixels", sized);
+    const double h = CheckedNumber(layer, "imageheight", item, k_MaxPixels, "pixels", sized);
+    if (!sized) return;
     if (w <= 0 || h <= 0) {
         Report(item, "the image layer has no image size; save it with Tiled 1.8 or later");
         return;
@@ -506,7 +645,7 @@ void TiledImporter::ConvertImageLayer(const Json& layer, Vector2 offset, bool vi
     description["position"] = Pair(centre.x, centre.y);
     Json colour = ColourOf(TextOf(layer, "tintcolor"));
     if (colour.is_null()) colour = Json::array({1, 1, 1, 1});
-    colour[3] = Tidy(colour[3].get<double>() * NumberOf(layer, "opacity", 1.0));
+    colour[3] = Tidy(colour[3].get<double>() * Opacity(layer, item));
     SetComponentField(description, "SpriteRenderer", "sprite",
                       "image:" + ArtRelative(m_dir, image) + "@" + std::to_string(m_tileWidth));
     SetComponentField(description, "SpriteRenderer", "color", colour);
@@ -574,9 +713,20 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
     for (const auto& [key, value] : properties)
         if (key == "template" && value.is_string()) templateName = value.get<std::string>();
 
-    const double x = NumberOf(object, "x"), y = NumberOf(object, "y");
-    const double w = NumberOf(object, "width"), h = NumberOf(object, "height");
-    const double rotation = NumberOf(object, "rotation");
+    bool placed = true;
+    const double x = CheckedNumber(object, "x", item, k_MaxPixels, "pixels", placed);
+    const double y = CheckedNumber(object, "y", item, k_MaxPixels, "pixels", placed);
+    const double w = CheckedNumber(object, "width", item, k_MaxPixels, "pixels", placed);
+    const double h = CheckedNumber(object, "height", item, k_MaxPixels, "pixels", placed);
+    const double rotation = CheckedNumber(object, "rotation", item, 360000, "degrees", placed);
+    if (object.contains("polygon") || object.contains("polyline"))
+        for (const char* key : {"polygon", "polyline"})
+            if (auto points = object.find(key); points != object.end() && points->is_array())
+                for (const Json& p : *points) {
+                    CheckedNumber(p, "x", item + " " + key + " point", k_MaxPixels, "pixels", placed);
+                    CheckedNumber(p, "y", item + " " + key + " point", k_MaxPixels, "pixels", placed);
+                }
+    if (!placed) return;   // reported: the object is left out
     const bool isPoint = BoolOf(object, "point", false);
     const bool isEllipse = BoolOf(object, "ellipse", false);
     const bool isTile = object.contains("gid");
@@ -646,7 +796,8 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
             SetComponentField(description, "EdgeCollider2D", "points", pointsOf(*polyline));
             if (trigger) SetComponentField(description, "EdgeCollider2D", "isTrigger", true);
         } else if (isTile) {
-            const std::uint32_t gid = object["gid"].is_number() ? object["gid"].get<std::uint32_t>() : 0u;
+            const std::uint32_t gid = static_cast<std::uint32_t>(CheckedInt(object, "gid", item, 0, 0xFFFFFFFFLL, 0));
+            if (m_refused) return;
             const int t = TilesetOf(gid);
             if (t < 0) {
                 Report(item, "tile id " + std::to_string(gid & k_IdMask) + " belongs to no tile set");

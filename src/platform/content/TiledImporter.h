@@ -20,8 +20,21 @@ public:
 
     /// The map as {"objects": [...]}: "LevelSettings" first, then the layers in Tiled's order.
     /// Problems are logged as one line each naming the map and the layer or object; an unreadable
-    /// map gives an empty list.
+    /// map, or one with a size, count, index or tile id outside the limits below, is refused: one
+    /// error line, and an empty list.
     Json Convert();
+
+    /// Limits of what a map may hold, checked before anything is sized from it. A level of the
+    /// plan is a few hundred tiles wide and a few dozen high; these leave room for far more.
+    static constexpr int k_MaxSideTiles = 4096;                 ///< a map's or layer's width or height
+    static constexpr long long k_MaxLayerTiles = 1LL << 20;     ///< width × height of a map or layer
+    /// Tiles of all tile layers together, a layer counting once for each tile set it draws from.
+    static constexpr long long k_MaxMapTiles = 1LL << 22;
+    static constexpr int k_MaxTileSizePixels = 4096;            ///< a tile's width or height
+    static constexpr int k_MaxGroupDepth = 32;                  ///< group layers inside group layers
+    static constexpr int k_MaxFrameMilliseconds = 3600000;      ///< one frame of a tile animation
+    /// Object coordinates, sizes and points, and layer offsets, in pixels (either sign).
+    static constexpr double k_MaxPixels = 1e9;
 
     /// Tiled's flip bits and the mask that leaves the tile id.
     static constexpr std::uint32_t k_FlipHorizontal = 0x80000000u;
@@ -31,8 +44,8 @@ public:
 
 private:
     struct Tileset {
-        int firstGid = 1;
-        int count = 0;   // 0: unknown, every id from firstGid on
+        int firstGid = 1;          // 1..k_IdMask
+        int count = 0;             // 0: unknown, every id from firstGid on; firstGid + count - 1 <= k_IdMask
         int columns = 1;
         int tileSizePixels = 0;
         std::string image;   // relative to content/art
@@ -44,20 +57,32 @@ private:
     using Properties = std::vector<std::pair<std::string, Json>>;
 
     void Report(const std::string& item, const std::string& problem) const;
+    /// Reports `problem` as the reason the whole map is refused (once: later refusals are quiet).
+    void Refuse(const std::string& item, const std::string& problem);
+    /// The whole number under `key` of `owner` within [min, max], or `fallback` when the key is
+    /// absent. Anything else refuses the map (naming `item` and the key) and gives `fallback`.
+    long long CheckedInt(const Json& owner, const char* key, const std::string& item, long long min, long long max,
+                         long long fallback);
+    /// The number under `key` (`fallback` when absent). Not a finite number within ±`limit`: one
+    /// report naming `item` and `unit` ("pixels") unless `ok` is already false, and `ok` false.
+    double CheckedNumber(const Json& owner, const char* key, const std::string& item, double limit, const char* unit,
+                         bool& ok, double fallback = 0) const;
     void ReadTilesets(const Json& list);
     bool ReadTileset(const Json& j, const std::string& baseDir, const std::string& item, Tileset& out);
-    void CollectObjectNames(const Json& layers);
-    void ConvertLayers(const Json& layers, Vector2 offsetPixels, bool visible);
+    void CollectObjectNames(const Json& layers, int depth = 0);
+    void ConvertLayers(const Json& layers, Vector2 offsetPixels, bool visible, int depth = 0);
     void ConvertTileLayer(const Json& layer, Vector2 offsetPixels, bool visible);
     void ConvertImageLayer(const Json& layer, Vector2 offsetPixels, bool visible);
     void ConvertObject(const Json& object, Vector2 offsetPixels, bool visible);
     Json LevelSettings(const Json& map);
     Properties ReadProperties(const Json& owner, const std::string& item);
-    bool ReadGids(const Json& layer, const std::string& item, int count, std::vector<std::uint32_t>& out);
+    bool ReadGids(const Json& layer, const std::string& item, std::size_t count, std::vector<std::uint32_t>& out);
     Json MergeObjectTemplate(const Json& object, const std::string& item);
     /// The tile set index of a global id (flip bits stripped), or -1.
     int TilesetOf(std::uint32_t id) const;
     Vector2 ToWorld(double xPixels, double yPixels, Vector2 offsetPixels) const;
+    /// A layer's opacity 0..1 (1 when absent; reported and 1 when not a number in that range).
+    double Opacity(const Json& layer, const std::string& item) const;
     std::string ArtRelative(const std::string& baseDir, const std::string& image) const;
 
     std::string m_path;
@@ -71,6 +96,8 @@ private:
     std::unordered_map<long long, std::string> m_objectNames;
     std::unordered_map<std::string, Json> m_objectTemplates;
     Json m_objects = Json::array();
+    bool m_refused = false;
+    long long m_tileBudget = k_MaxMapTiles;
 };
 
 } // namespace fq
