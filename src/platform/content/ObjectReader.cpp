@@ -152,10 +152,10 @@ void ObjectReader::Apply(ObjectPlan& plan, const Json& d, const std::string& pat
         } else if (key == "position") {
             if (!ReadVector(v, plan.position)) wrong("a vector [x, y] or [x, y, z]");
         } else if (key == "rotation") {
-            if (v.is_number()) plan.rotationDegrees = v.get<float>();
+            if (detail::FitsFloat(v)) plan.rotationDegrees = v.get<float>();
             else wrong("a number of degrees");
         } else if (key == "scale") {
-            if (v.is_number()) plan.scale = Vector3(v.get<float>());
+            if (detail::FitsFloat(v)) plan.scale = Vector3(v.get<float>());
             else if (!ReadVector(v, plan.scale)) wrong("a number or a vector");
         } else if (key == "components") {
             if (v.is_array()) components = &v;

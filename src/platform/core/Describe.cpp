@@ -1,6 +1,7 @@
 #include "platform/core/Describe.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/core/Asset.h"
@@ -31,12 +32,28 @@ void LoadContext::Report(const std::string& problem) { Log::Error(source + ": " 
 
 namespace detail {
 
+bool FitsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool WholeNumberWithin(const Json& j, long double lowest, long double highest) {
+    long double v = 0;
+    if (j.is_number_unsigned()) v = static_cast<long double>(j.get<std::uint64_t>());
+    else if (j.is_number_integer()) v = static_cast<long double>(j.get<std::int64_t>());
+    else if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() == std::trunc(j.get<double>()))
+        v = static_cast<long double>(j.get<double>());
+    else return false;
+    return v >= lowest && v <= highest;
+}
+
 bool JsonToVector(const Json& j, float* out, int n) {
     static const char* keys[3] = {"x", "y", "z"};
     if (j.is_array()) {
         if (j.size() < 2 || j.size() > 3) return false;
         for (std::size_t i = 0; i < j.size() && static_cast<int>(i) < n; ++i) {
-            if (!j[i].is_number()) return false;
+            if (!FitsFloat(j[i])) return false;
             out[i] = j[i].get<float>();
         }
         return true;
@@ -45,7 +62,7 @@ bool JsonToVector(const Json& j, float* out, int n) {
     bool any = false;
     for (int i = 0; i < n; ++i) {
         if (!j.contains(keys[i])) continue;
-        if (!j[keys[i]].is_number()) return false;
+        if (!FitsFloat(j[keys[i]])) return false;
         out[i] = j[keys[i]].get<float>();
         any = true;
     }
@@ -73,13 +90,15 @@ std::string DescribeJsonKind(const Json& j) {
 bool FieldTraits<Color>::FromJson(Color& c, const Json& j, LoadContext&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (const auto& e : j)
-            if (!e.is_number()) return false;
+            if (!detail::FitsFloat(e)) return false;
         c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
     if (j.is_string()) {   // "#rrggbb" or "#rrggbbaa"
         const std::string s = j.get<std::string>();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        for (std::size_t i = 1; i < s.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
         auto hex = [&](std::size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
         try {
             c = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
@@ -92,7 +111,7 @@ bool FieldTraits<Color>::FromJson(Color& c, const Json& j, LoadContext&) {
     Color out = c;
     for (auto [key, target] : {std::pair{"r", &out.r}, {"g", &out.g}, {"b", &out.b}, {"a", &out.a}}) {
         if (!j.contains(key)) continue;
-        if (!j[key].is_number()) return false;
+        if (!detail::FitsFloat(j[key])) return false;
         *target = j[key].get<float>();
     }
     c = out;
@@ -165,6 +184,19 @@ std::string Breach(const FieldRange& r, const Json& v) {
     return {};
 }
 
+/// Why `j` does not fit `field`: a number beyond what its type holds, an enum number that names
+/// no value, or a value of another kind.
+std::string WrongValue(FieldAccess field, const Json& j) {
+    using K = FieldType::Kind;
+    if (j.is_number() && field.type->kind == K::Int)
+        return j.dump() + " does not fit the field (a whole number from " + NumberText(field.type->lowest) + " to " +
+               NumberText(field.type->highest) + ")";
+    if (j.is_number() && field.type->kind == K::Float) return j.dump() + " does not fit the field (a number within ±3.4e38)";
+    if (j.is_number() && field.type->kind == K::Enum && field.type->enumNames)
+        return j.dump() + " names no value (0 to " + std::to_string(field.type->enumNames->size() - 1) + ")";
+    return "wrong value type (" + detail::DescribeJsonKind(j) + ")";
+}
+
 class QuietContext : public LoadContext {
 public:
     void Report(const std::string&) override {}
@@ -200,7 +232,7 @@ public:
         }
         const Json before = field.range.Limits() ? field.type->toJson(field.ptr) : Json();
         if (!field.type->fromJson(field.ptr, *it, m_ctx)) {
-            m_ctx.Report(m_what + "." + std::string(name) + ": wrong value type (" + detail::DescribeJsonKind(*it) + ")");
+            m_ctx.Report(m_what + "." + std::string(name) + ": " + WrongValue(field, *it));
             return;
         }
         const std::string problem = RangeProblem(field);

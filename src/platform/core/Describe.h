@@ -87,6 +87,10 @@ struct FieldType {
     Asset* (*refAsset)(const void* value) = nullptr;
     // Enums.
     const std::vector<std::string>* enumNames = nullptr;
+    // Numbers (Int and Float kinds): the values the C++ type can hold; a value beyond them is
+    // refused rather than cut or wrapped.
+    double lowest = 0;
+    double highest = 0;
 };
 
 template <class T>
@@ -203,6 +207,10 @@ struct IsSharedAsset<std::shared_ptr<T>> : std::bool_constant<std::is_base_of_v<
 // ---- helpers implemented in Describe.cpp -------------------------------------------------
 
 namespace detail {
+/// True when `j` is a number that a float holds (finite, at most FLT_MAX in size).
+bool FitsFloat(const Json& j);
+/// True when `j` is a whole number (also one written as 3.0) within [lowest, highest].
+bool WholeNumberWithin(const Json& j, long double lowest, long double highest);
 bool JsonToVector(const Json& j, float* out, int n);
 Json VectorToJson(const float* v, int n);
 GameObject* RefTargetObject(Component* c);
@@ -234,11 +242,14 @@ template <class T>
 struct FieldTraits<T> {
     static constexpr FieldType::Kind kind = FieldType::Kind::Int;
     static Json ToJson(const T& v) { return v; }
+    /// A whole number that T holds (5 or 5.0); anything else, 2^31 in an int too, is refused.
     static bool FromJson(T& v, const Json& j, LoadContext&) {
-        if (j.is_number_integer() || j.is_number_unsigned()) v = j.get<T>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
-            v = static_cast<T>(j.get<double>());
-        else return false;
+        if (!detail::WholeNumberWithin(j, static_cast<long double>(std::numeric_limits<T>::lowest()),
+                                       static_cast<long double>(std::numeric_limits<T>::max())))
+            return false;
+        if (j.is_number_unsigned()) v = static_cast<T>(j.get<std::uint64_t>());
+        else if (j.is_number_integer()) v = static_cast<T>(j.get<std::int64_t>());
+        else v = static_cast<T>(j.get<double>());
         return true;
     }
 };
@@ -248,8 +259,11 @@ template <class T>
 struct FieldTraits<T> {
     static constexpr FieldType::Kind kind = FieldType::Kind::Float;
     static Json ToJson(const T& v) { return v; }
+    /// Any number the type holds; for a float, 1e39 is refused (it has no float value).
     static bool FromJson(T& v, const Json& j, LoadContext&) {
         if (!j.is_number()) return false;
+        if constexpr (std::is_same_v<T, float>)
+            if (!detail::FitsFloat(j)) return false;
         v = j.get<T>();
         return true;
     }
@@ -313,7 +327,9 @@ struct FieldTraits<E> {
     static Json ToJson(const E& v) { return EnumName(v); }
     static bool FromJson(E& v, const Json& j, LoadContext&) {
         const auto& names = EnumNames<E>::Names();
-        if (j.is_number_integer()) {
+        if (j.is_number()) {
+            // Only the numbers of named values: any other would be a value the enum does not have.
+            if (!detail::WholeNumberWithin(j, 0, static_cast<long double>(names.size()) - 1)) return false;
             v = static_cast<E>(j.get<int>());
             return true;
         }
@@ -455,6 +471,10 @@ const FieldType* FieldTypeOf() {
         };
         if constexpr (Traits::kind == FieldType::Kind::Record) t.describe = &Traits::DescribeThis;
         if constexpr (Traits::kind == FieldType::Kind::Enum) t.enumNames = &EnumNames<T>::Names();
+        if constexpr (Traits::kind == FieldType::Kind::Int || Traits::kind == FieldType::Kind::Float) {
+            t.lowest = static_cast<double>(std::numeric_limits<T>::lowest());
+            t.highest = static_cast<double>(std::numeric_limits<T>::max());
+        }
         if constexpr (IsVector<T>::value && !std::is_same_v<T, std::vector<bool>>) {
             using E = typename IsVector<T>::Element;
             t.listSize = [](const void* v) { return static_cast<const T*>(v)->size(); };
