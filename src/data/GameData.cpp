@@ -160,7 +160,7 @@ bool InRange(const List& list, int index, std::string_view listName) {
 
 std::string GameData::ToJson() const {
     std::size_t listEntries = 0;
-    VisitFields(*this, [&](std::string_view, const auto& field) {
+    VisitFields(*this, [&](std::string_view, const auto& field, Bounds) {
         using T = std::decay_t<decltype(field)>;
         if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) listEntries += 12 * field.size();
         else if constexpr (std::is_same_v<T, std::vector<bool>>) listEntries += 6 * field.size();
@@ -169,7 +169,7 @@ std::string GameData::ToJson() const {
     out.reserve(512 + listEntries);
     out += '{';
     bool first = true;
-    VisitFields(*this, [&](std::string_view name, const auto& field) {
+    VisitFields(*this, [&](std::string_view name, const auto& field, Bounds) {
         Member(out, name, field, first);
         first = false;
     });
@@ -180,8 +180,44 @@ std::string GameData::ToJson() const {
 bool GameData::FromJson(std::string_view text) {
     Json object = Json::parse(text.begin(), text.end(), nullptr, false);
     if (object.is_discarded() || !object.is_object()) return false;
-    VisitFields(*this, [&](std::string_view name, auto& field) { Read(object, name, field); });
+    VisitFields(*this, [&](std::string_view name, auto& field, Bounds) { Read(object, name, field); });
     return true;
+}
+
+int GameData::ClampToValidRanges() {
+    int moved = 0;
+    std::string names;
+    auto clamp = [&](auto& value, Bounds b) {
+        using T = std::decay_t<decltype(value)>;
+        const double v = static_cast<double>(value);
+        if (v >= b.min && v <= b.max) return false;
+        // NaN compares false both ways: it goes to the lower bound like anything below it.
+        value = static_cast<T>(v > b.max ? b.max : b.min);
+        return true;
+    };
+    VisitFields(*this, [&](std::string_view name, auto& field, Bounds b) {
+        using T = std::decay_t<decltype(field)>;
+        if (!b.Limits()) return;
+        int here = 0;
+        if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
+            for (auto& entry : field) here += clamp(entry, b);
+        } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            here += clamp(field, b);
+        }
+        if (here == 0) return;
+        moved += here;
+        names += (names.empty() ? "" : ", ") + std::string(name);
+    });
+    if (moved > 0)
+        Log::Warning("GameData: " + std::to_string(moved) + " value(s) outside their valid range were clamped (" + names +
+                     ")");
+    return moved;
+}
+
+std::int32_t AddCapped(std::int32_t counter, std::int64_t amount) {
+    // Both fit in 33 bits, so the sum cannot overflow 64.
+    const std::int64_t sum = static_cast<std::int64_t>(counter) + std::clamp<std::int64_t>(amount, -(1LL << 32), 1LL << 32);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, GameData::k_MaxCount));
 }
 
 bool SafeGet(const std::vector<bool>& list, int index, std::string_view listName) {

@@ -6,7 +6,8 @@
 
 namespace fq {
 
-/// Describes every field of the record under its own name, in declaration order.
+/// Describes every field of the record under its own name, in declaration order; a number field
+/// carries its bounds as its range, so scripts cannot set a value a save may not hold.
 void DescribeGameData(GameData& data, Describer& d);
 
 template <>

@@ -103,7 +103,7 @@ void Dev::RefreshPanel() {
 }
 
 void Dev::AddCoins() {
-    if (DataCtrl* store = Store()) store->gameData().coins += 100;
+    if (DataCtrl* store = Store()) store->gameData().coins = AddCapped(store->gameData().coins, 100);
     RefreshPanel();
 }
 
@@ -113,7 +113,7 @@ void Dev::RemoveCoins() {
 }
 
 void Dev::AddLives() {
-    if (DataCtrl* store = Store()) store->gameData().lives += 1;
+    if (DataCtrl* store = Store()) store->gameData().lives = AddCapped(store->gameData().lives, 1);
     RefreshPanel();
 }
 

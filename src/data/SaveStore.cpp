@@ -278,6 +278,8 @@ ReadOutcome SaveStore::Read() {
         Log::Error("Save file '" + source + "' does not hold a JSON object; rejected");
         return Reject(source);
     }
+    // A file from elsewhere may hold any 32-bit value; ours are brought into range before use.
+    gameData->ClampToValidRanges();
     if (s_Version >= 2) ApplyLoadRepairs(*gameData);
     return ReadOutcome::Loaded;
 }

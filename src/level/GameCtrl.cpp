@@ -312,9 +312,9 @@ void GameCtrl::UpdateScore(Item item) {
     GameData* g = record();
     if (!g) return;
     switch (item) {
-    case Item::Coin: g->score += 1; break;
-    case Item::BigCoin: g->score += 10; break;
-    case Item::Enemy: g->score += enemyValue; break;
+    case Item::Coin: g->score = AddCapped(g->score, 1); break;
+    case Item::BigCoin: g->score = AddCapped(g->score, 10); break;
+    case Item::Enemy: g->score = AddCapped(g->score, enemyValue); break;
     }
     Log::Info(std::to_string(g->score));
 }
@@ -322,7 +322,7 @@ void GameCtrl::UpdateScore(Item item) {
 void GameCtrl::ReduceBones(int boneCost) {
     GameData* g = record();
     if (!g || g->UnlimitedBones) return;
-    g->bones = g->bones > boneCost ? g->bones - boneCost : 0;
+    g->bones = AddCapped(g->bones, -static_cast<std::int64_t>(boneCost));
 }
 
 int GameCtrl::GetScore() {

@@ -65,7 +65,8 @@ void GameCtrl::PlayerDamage(int damage) {
     GameData* g = record();
     if (!g) return;
     StopHeldMovement();
-    g->health -= damage;
+    // Never below 0 (the hearts show none), and no overflow whatever the damage.
+    g->health = AddCapped(g->health, -static_cast<std::int64_t>(damage));
     RaiseHealthSignal();
     if (currentState != GameState::Loading) StartRoutine(InvinciblePlayer());
 }
@@ -253,7 +254,7 @@ void GameCtrl::ReduceLife(int lifeCost) {
     // A saved record never holds negative lives.
     GameData* g = record();
     if (!g) return;
-    g->lives = std::max(0, g->lives - lifeCost);
+    g->lives = AddCapped(g->lives, -static_cast<std::int64_t>(lifeCost));
     // The HUD says so at the death, not only at the respawn (or never, behind a game-over panel).
     if (ui.txtLives) ui.txtLives->text = std::to_string(g->lives);
 }

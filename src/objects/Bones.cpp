@@ -16,8 +16,9 @@ void Bones::AddToStock() {
     DataCtrl* store = DataCtrl::Instance();
     // With unlimited bones the bag gives nothing but still shows and sounds.
     if (!store || store->gameData().UnlimitedBones) return;
-    store->gameData().bones += amountToIncrease;
-    if (LevelState* level = LevelState::Current()) level->bonesCollectedOnLevel += amountToIncrease;
+    store->gameData().bones = AddCapped(store->gameData().bones, amountToIncrease);
+    if (LevelState* level = LevelState::Current())
+        level->bonesCollectedOnLevel = AddCapped(level->bonesCollectedOnLevel, amountToIncrease);
 }
 
 } // namespace fq

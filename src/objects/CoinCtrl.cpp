@@ -66,8 +66,9 @@ void CoinCtrl::Collect() {
     if (gameObject().IsDestroyRequested()) return;
 
     DataCtrl* store = DataCtrl::Instance();
-    if (store) store->gameData().coins += coinValue;
-    if (LevelState* level = LevelState::Current()) level->coinsCollectedOnLevel += coinValue;
+    if (store) store->gameData().coins = AddCapped(store->gameData().coins, coinValue);
+    if (LevelState* level = LevelState::Current())
+        level->coinsCollectedOnLevel = AddCapped(level->coinsCollectedOnLevel, coinValue);
 
     const Vector3 pos = transform().position();
     if (GFXCtrl::instance) GFXCtrl::instance->ShowCoinSparkle(pos);

@@ -12,7 +12,8 @@ FQ_REGISTER_COMPONENT(Life);
 void Life::Describe(Describer& d) { DescribeWithIcon(d, "life", life); }
 
 void Life::AddToStock() {
-    if (DataCtrl* store = DataCtrl::Instance()) store->gameData().lives += amountToIncrease;
+    if (DataCtrl* store = DataCtrl::Instance())
+        store->gameData().lives = AddCapped(store->gameData().lives, amountToIncrease);
 }
 
 } // namespace fq

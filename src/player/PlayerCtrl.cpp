@@ -391,7 +391,7 @@ void PlayerCtrl::FireBullets() {
     }
     LevelState* level = LevelState::Current();
     if (level) level->ReduceBones(cost);
-    else if (!g.UnlimitedBones) g.bones -= cost;
+    else if (!g.UnlimitedBones) g.bones = AddCapped(g.bones, -static_cast<std::int64_t>(cost));
     if (reduceAmmo) reduceAmmo->Raise();
     if (level) level->RefreshUI();
     if (AudioCtrl::instance) AudioCtrl::instance->FireBullets(transform().position());

@@ -90,20 +90,45 @@ TEST_F(GameDataGoldenTest, GoldenSaveLoadsThroughTheStore) {
     WriteBytes(SavePath(), ReadBytes(k_GoldenSave));
     ASSERT_TRUE(prefs->SetString("HASH", SecureEncryption::Hash(ReadBytes(k_GoldenJson))));
     Reopen();
+    Log::ClearCapture();
     ASSERT_EQ(store->Read(), ReadOutcome::Loaded);
-    // The load repairs reset the character count and pad nothing else here.
+    // The file's format is unchanged; its values outside their ranges are clamped on the way in,
+    // with one line, and the load repairs reset the character count and pad nothing else here.
     GameData expected = EveryFieldRecord();
+    expected.coins = GameData::k_MaxCount;
+    expected.bones = 0;
+    expected.highscores[0] = 0;
     expected.charsAvailable = 3;
+    expected.masterSFXVolume = GameData::k_MaxDecibels;
     EXPECT_EQ(*store->gameData, expected);
+    EXPECT_EQ(Log::Count("GameData: 5 value(s) outside their valid range were clamped (coins, bones, highscores, "
+                         "charsAvailable, masterSFXVolume)"),
+              1u);
 }
 
 TEST_F(GameDataGoldenTest, DescribedValuesAreUnchanged) {
     GameData d = EveryFieldRecord();
     EXPECT_EQ(Described(d), ReadBytes(k_GoldenDescribed));
+    // Read back through the loader, the values outside the fields' ranges are refused, one line
+    // each, and keep what the record had; the others arrive as written.
     GameData back;
     LoadContext ctx;
+    Log::ClearCapture();
     ASSERT_TRUE(FieldTraits<GameData>::FromJson(back, Json::parse(ReadBytes(k_GoldenDescribed)), ctx));
-    EXPECT_EQ(back, d);
+    GameData expected = d;
+    const GameData fresh;
+    expected.coins = fresh.coins;
+    expected.bones = fresh.bones;
+    expected.highscores = fresh.highscores;
+    expected.charsAvailable = fresh.charsAvailable;
+    expected.masterSFXVolume = fresh.masterSFXVolume;
+    EXPECT_EQ(back, expected);
+    for (const char* field : {"gameData.coins: 2147483647 is above the maximum 999999999",
+                              "gameData.bones: -17 is below the minimum 0",
+                              "gameData.highscores: entry 0: -2147483648 is below the minimum 0",
+                              "gameData.charsAvailable: 4 is above the maximum 3", "gameData.masterSFXVolume: "})
+        EXPECT_EQ(Log::Count(field), 1u) << field;
+    EXPECT_EQ(Log::Lines().size(), 5u);
     // Scripts list the fields in the order of the save file's members.
     std::vector<std::string> memberOrder;
     const std::string text = ReadBytes(k_GoldenJson);
