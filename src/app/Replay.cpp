@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/StateChecksum.h"
+#include "platform/core/JsonLimits.h"
 #include "platform/core/Log.h"
 
 namespace fq {
@@ -73,6 +74,14 @@ bool ReplayFile::Load(const std::string& path, std::string& error) {
         error = path + ": cannot read the replay file";
         return false;
     }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > static_cast<std::streamoff>(k_MaxFileBytes)) {
+        error = path + ": the replay file is " + std::to_string(size) + " bytes, more than the " +
+                std::to_string(k_MaxFileBytes) + " a replay may have";
+        return false;
+    }
     std::stringstream text;
     text << in.rdbuf();
     return Parse(text.str(), path, error);
@@ -89,6 +98,7 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
         error = path + ":" + std::to_string(lineNumber) + ": " + problem;
         return false;
     };
+    const std::string maxFrame = std::to_string(k_MaxFrame);
     auto frameOf = [](const Json& j, const char* key, std::uint64_t& out) {
         if (!j.contains(key) || !j[key].is_number_unsigned()) return false;
         out = j[key].get<std::uint64_t>();
@@ -99,6 +109,7 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
+        if (!JsonDepthWithinLimit(line)) return fail("lists and objects nested more than " + std::to_string(k_MaxJsonDepth) + " deep");
         const Json j = Json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
         if (!haveHeader) {
@@ -109,19 +120,28 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
                 return fail("the header needs a scene");
             header.seed = j["seed"].get<std::uint64_t>();
             header.scene = j["scene"].get<std::string>();
+            // Each read as a 64-bit number first: get<int>() of 2^32 + 1 would read 1.
+            auto wholeIn = [&](const char* key, long long min, long long max) {
+                const Json& v = j[key];
+                return (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) &&
+                        static_cast<long long>(v.get<std::uint64_t>()) >= min) ||
+                       (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= min &&
+                        v.get<long long>() <= max);
+            };
             if (j.contains("frameRate")) {
-                if (!j["frameRate"].is_number_integer() || j["frameRate"].get<int>() < 1)
-                    return fail("frameRate must be a whole number of 1 or more");
+                if (!wholeIn("frameRate", 1, k_MaxFrameRate))
+                    return fail("frameRate must be a whole number from 1 to " + std::to_string(k_MaxFrameRate));
                 header.frameRate = j["frameRate"].get<int>();
             }
             if (j.contains("fixedStep")) {
-                if (!j["fixedStep"].is_number() || j["fixedStep"].get<float>() <= 0)
-                    return fail("fixedStep must be a positive number");
-                header.fixedStep = j["fixedStep"].get<float>();
+                const Json& v = j["fixedStep"];
+                if (!v.is_number() || !(v.get<double>() > 0 && v.get<double>() <= k_MaxFixedStep))
+                    return fail("fixedStep must be a number of seconds above 0, at most 1");
+                header.fixedStep = v.get<float>();
             }
             if (j.contains("checksumEvery")) {
-                if (!j["checksumEvery"].is_number_integer() || j["checksumEvery"].get<int>() < 1)
-                    return fail("checksumEvery must be a whole number of 1 or more");
+                if (!wholeIn("checksumEvery", 1, static_cast<long long>(k_MaxFrame)))
+                    return fail("checksumEvery must be a whole number from 1 to " + maxFrame);
                 header.checksumEvery = j["checksumEvery"].get<int>();
             }
             if (j.contains("keyBindings")) {
@@ -144,6 +164,8 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
         if (j.contains("end")) {
             if (!j["end"].is_number_unsigned()) return fail("end needs a frame number");
             endFrame = j["end"].get<std::uint64_t>();
+            if (endFrame > k_MaxFrame)
+                return fail("end " + std::to_string(endFrame) + " is beyond the last frame a replay may have (" + maxFrame + ")");
             hasEnd = true;
             if (j.contains("sum")) {
                 if (!j["sum"].is_string()) return fail("sum must be a text");
@@ -153,6 +175,8 @@ bool ReplayFile::Parse(const std::string& text, const std::string& path, std::st
         }
         std::uint64_t frame = 0;
         if (!frameOf(j, "f", frame)) return fail("a line needs a frame number \"f\" of 1 or more");
+        if (frame > k_MaxFrame)
+            return fail("frame " + std::to_string(frame) + " is beyond the last frame a replay may have (" + maxFrame + ")");
         if (j.contains("in")) {
             if (!j["in"].is_array()) return fail("\"in\" must be a list of actions");
             for (const Json& a : j["in"]) {

@@ -15,6 +15,7 @@
 // Frames count from 1 (the first frame after the start scene was loaded). Blank lines and lines
 // starting with '#' are skipped.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -61,6 +62,15 @@ private:
 };
 
 struct ReplayFile {
+    /// The last frame a replay may name: over 92 hours at 30 frames a second. A larger frame
+    /// number (an "end" of 2^64 - 1 would play for ever) makes the file unreadable.
+    static constexpr std::uint64_t k_MaxFrame = 10'000'000;
+    /// Frame rates a replay may ask for, and the longest physics step it may state (seconds).
+    static constexpr int k_MaxFrameRate = 1000;
+    static constexpr double k_MaxFixedStep = 1.0;
+    /// Larger replay files are not read (an hour of recorded play is a few megabytes).
+    static constexpr std::size_t k_MaxFileBytes = 256u << 20;
+
     struct Check {
         int line = 0;
         std::string script;   // a script line: "expect A OP B", "expect-log TEXT"

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"{\"replay\":1,\"scene\":\"Boot\"}\n", "r.replay:1: the header needs a seed"},
         BadFileCase{"{\"replay\":1,\"seed\":1}\n", "r.replay:1: the header needs a scene"},
         BadFileCase{"{\"replay\":1,\"seed\":1,\"scene\":\"Boot\",\"frameRate\":0}\n",
-                    "r.replay:1: frameRate must be a whole number of 1 or more"},
+                    "r.replay:1: frameRate must be a whole number from 1 to 1000"},
         BadFileCase{"{\"replay\":1,\"seed\":1,\"scene\":\"Boot\",\"keyBindings\":[\"k\"]}\n",
                     "r.replay:1: keyBindings must be a JSON object"},
         BadFileCase{"{\"replay\":1,\"seed\":1,\"scene\":\"Boot\",\"onScreenControls\":1}\n",
