@@ -15,7 +15,7 @@ struct Loot {
     std::int32_t lootChance = 0;
     void Describe(Describer& d) {
         d.Field("thisLoot", thisLoot);
-        d.Field("lootChance", lootChance);
+        d.Field("lootChance", lootChance, Range(0, 100));
     }
 };
 

@@ -25,11 +25,11 @@ void Enemy::Describe(Describer& d) {
     d.Field("enemyName", enemyName);
     d.Field("moveSpeed", moveSpeed);
     d.Field("homePosition", homePosition);
-    d.Field("damage", damage);
+    d.Field("damage", damage, AtLeast(0));
     d.Field("sr", sr);
     d.Field("multiSprite", multiSprite);
     d.Field("deathEffect", deathEffect);
-    d.Field("deathEffectDelay", deathEffectDelay);
+    d.Field("deathEffectDelay", deathEffectDelay, AtLeast(0));
     d.Field("loot", loot);
     d.Field("roomSignal", roomSignal);
     d.Call("TakeDamage", &Enemy::TakeDamage);

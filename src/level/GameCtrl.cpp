@@ -49,7 +49,7 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("bigCoin", bigCoin);
     d.Field("bigCoinAuto", bigCoinAuto);
     d.Field("BossCoinWithKey", BossCoinWithKey);
-    d.Field("enemyValue", enemyValue, AtLeast(0));
+    d.Field("enemyValue", enemyValue, Range(0, GameData::k_MaxCount));
     d.Field("countdownText", countdownText);
     d.Field("checkpointCtrl", checkpointCtrl);
     d.Field("gameTheme", gameTheme);

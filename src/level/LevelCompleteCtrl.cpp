@@ -34,11 +34,11 @@ void LevelCompleteCtrl::Describe(Describer& d) {
     d.Field("AdsX2", AdsX2);
     d.Field("score", score);
     d.Field("highscore", highscore);
-    d.Field("ScoreForThreeStars", ScoreForThreeStars);
-    d.Field("ScoreForTwoStars", ScoreForTwoStars);
-    d.Field("ScoreForOneStar", ScoreForOneStar);
-    d.Field("animStartDelay", animStartDelay);
-    d.Field("animDelay", animDelay);
+    d.Field("ScoreForThreeStars", ScoreForThreeStars, Range(0, GameData::k_MaxCount));
+    d.Field("ScoreForTwoStars", ScoreForTwoStars, Range(0, GameData::k_MaxCount));
+    d.Field("ScoreForOneStar", ScoreForOneStar, Range(0, GameData::k_MaxCount));
+    d.Field("animStartDelay", animStartDelay, AtLeast(0));
+    d.Field("animDelay", animDelay, AtLeast(0));
     d.Field("showTwoStars", showTwoStars);
     d.Field("showThreeStars", showThreeStars);
     d.Call("ShowGoldenStars", &LevelCompleteCtrl::ShowGoldenStars);

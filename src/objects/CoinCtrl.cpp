@@ -21,9 +21,9 @@ void CoinCtrl::Describe(Describer& d) {
     PowerUp::Describe(d);
     d.Field("autoCollect", autoCollect);
     d.Field("coinFX", coinFX);
-    d.Field("speed", speed);
+    d.Field("speed", speed, AtLeast(0));
     d.Field("flyToPlayer", flyToPlayer);
-    d.Field("coinValue", coinValue);
+    d.Field("coinValue", coinValue, Range(1, GameData::k_MaxCount));
     d.Field("player", player);
     d.Field("groupCoins", groupCoins);
 }

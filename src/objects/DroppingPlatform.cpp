@@ -11,7 +11,7 @@ FQ_REGISTER_COMPONENT(DroppingPlatform);
 
 void DroppingPlatform::Describe(Describer& d) {
     d.ReadOnly("rb", rb);
-    d.Field("droppingDelay", droppingDelay);
+    d.Field("droppingDelay", droppingDelay, AtLeast(0));
     d.ReadOnly("originalPos", originalPos);
     d.Call("StartDropping", &DroppingPlatform::StartDropping);
     d.Call("ResetPos", &DroppingPlatform::ResetPos);

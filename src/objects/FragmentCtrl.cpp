@@ -11,7 +11,7 @@ FQ_REGISTER_COMPONENT(FragmentCtrl);
 
 void FragmentCtrl::Describe(Describer& d) {
     d.Field("jumpForce", jumpForce);
-    d.Field("destroyAfter", destroyAfter);
+    d.Field("destroyAfter", destroyAfter, AtLeast(0));
     d.Field("rb", rb);
 }
 

@@ -1,6 +1,7 @@
 // The knockback zone: an impulse away from its centre that grows with the distance.
 #include "objects/Knockback.h"
 
+#include "data/GameData.h"
 #include "enemies/Enemy.h"
 #include "level/LevelState.h"
 #include "platform/core/TypeRegistry.h"
@@ -12,8 +13,8 @@ FQ_REGISTER_COMPONENT(Knockback);
 
 void Knockback::Describe(Describer& d) {
     d.Field("thrust", thrust);
-    d.Field("knockTime", knockTime);
-    d.Field("damage", damage);
+    d.Field("knockTime", knockTime, AtLeast(0));
+    d.Field("damage", damage, Range(0, GameData::k_MaxCount));
 }
 
 void Knockback::OnTriggerBegin(Collider2D& other) {

@@ -14,10 +14,10 @@ void MovingPlatform::Describe(Describer& d) {
     d.Field("Pos1", Pos1);
     d.Field("Pos2", Pos2);
     d.Field("Pos3", Pos3);
-    d.Field("moveSpeed", moveSpeed);
+    d.Field("moveSpeed", moveSpeed, AtLeast(0));
     d.Field("currentPos", currentPos);
     d.Field("points", points);
-    d.Field("pointSelector", pointSelector);
+    d.Field("pointSelector", pointSelector, AtLeast(0));
 }
 
 void MovingPlatform::OnStart() {

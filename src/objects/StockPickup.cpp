@@ -1,6 +1,7 @@
 // The shared flow of the pickups that add to the player's stock.
 #include "objects/StockPickup.h"
 
+#include "data/GameData.h"
 #include "objects/AudioCtrl.h"
 #include "objects/GFXCtrl.h"
 #include "platform/core/Engine.h"
@@ -10,7 +11,7 @@ namespace fq {
 
 void StockPickup::DescribeWithIcon(Describer& d, const char* iconField, Ref<GameObject>& icon) {
     PowerUp::Describe(d);
-    d.Field("amountToIncrease", amountToIncrease);
+    d.Field("amountToIncrease", amountToIncrease, Range(1, GameData::k_MaxCount));
     d.Field(iconField, icon);
     d.Field("Text", Text);
 }

@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/GameData.h"
 #include "enemies/Enemy.h"
 #include "objects/GFXCtrl.h"
 #include "platform/core/Engine.h"
@@ -16,11 +17,11 @@ namespace fq {
 FQ_REGISTER_COMPONENT(PlayerBulletCtrl);
 
 void PlayerBulletCtrl::Describe(Describer& d) {
-    d.Field("speed", speed);
-    d.Field("lifetime", lifetime);
+    d.Field("speed", speed, AtLeast(0));
+    d.Field("lifetime", lifetime, AtLeast(0));
     d.Field("velocity", velocity);
-    d.Field("boneCost", boneCost);
-    d.Field("boneDamage", boneDamage);
+    d.Field("boneCost", boneCost, Range(0, GameData::k_MaxCount));
+    d.Field("boneDamage", boneDamage, AtLeast(0));
     d.ReadOnly("lifetimeCounter", lifetimeCounter);
 }
 

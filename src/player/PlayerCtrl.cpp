@@ -46,14 +46,14 @@ float VerticalSpeedOf(const GameObject& go) {
 PlayerCtrl::PlayerCtrl() : whatIsGround(Layers::Mask({"Ground", "Platform"})) {}
 
 void PlayerCtrl::Describe(Describer& d) {
-    d.Field("fallMultiplier", fallMultiplier);
-    d.Field("lowJumpMultipler", lowJumpMultipler);
-    d.Field("jumpVelocity", jumpVelocity);
-    d.Field("moveSpeed", moveSpeed);
+    d.Field("fallMultiplier", fallMultiplier, AtLeast(0));
+    d.Field("lowJumpMultipler", lowJumpMultipler, AtLeast(0));
+    d.Field("jumpVelocity", jumpVelocity, AtLeast(0));
+    d.Field("moveSpeed", moveSpeed, AtLeast(0));
     d.Field("groundCheck", groundCheck);
     d.Field("whatIsGround", whatIsGround);
-    d.Field("boxWidth", boxWidth);
-    d.Field("boxHeight", boxHeight);
+    d.Field("boxWidth", boxWidth, AtLeast(0));
+    d.Field("boxHeight", boxHeight, AtLeast(0));
     d.Field("delayForDoubleJump", delayForDoubleJump, AtLeast(0));
     d.Field("leftBulletSpawnPos", leftBulletSpawnPos);
     d.Field("rightBulletSpawnPos", rightBulletSpawnPos);

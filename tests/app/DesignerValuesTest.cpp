@@ -30,20 +30,21 @@ const FieldCase k_Fields[] = {
     {"GameCtrl", "invicibleDelay", true},
     // Its designer values, some of them bounded.
     {"GameCtrl", "restartDelay", false, 0, 60}, {"GameCtrl", "maxTime", false, 0, k_None},
-    {"GameCtrl", "enemyValue", false, 0, k_None}, {"GameCtrl", "moveLeft", false},
+    {"GameCtrl", "enemyValue", false, 0, 999999999}, {"GameCtrl", "moveLeft", false},
     {"GameCtrl", "gameTheme", false}, {"GameCtrl", "bossType", false}, {"GameCtrl", "currentState", false},
     // The player's private state, and what its template sets.
     {"PlayerCtrl", "knockbackCount", true}, {"PlayerCtrl", "knockback", true}, {"PlayerCtrl", "knockbackLength", true},
     {"PlayerCtrl", "rb", true}, {"PlayerCtrl", "dbox", true}, {"PlayerCtrl", "bossdbox", true},
     {"PlayerCtrl", "fireNow", true}, {"PlayerCtrl", "springVelocity", true}, {"PlayerCtrl", "MagnetTimer", true},
-    {"PlayerCtrl", "OnSpring", true}, {"PlayerCtrl", "moveSpeed", false}, {"PlayerCtrl", "canFire", false},
+    {"PlayerCtrl", "OnSpring", true}, {"PlayerCtrl", "moveSpeed", false, 0, k_None}, {"PlayerCtrl", "canFire", false},
     {"PlayerCtrl", "fireRate", false, 0, k_None}, {"PlayerCtrl", "delayForDoubleJump", false, 0, k_None},
     {"FeetCtrl", "playerCtrl", true}, {"MobileUICtrl", "playerCtrl", true}, {"PowerUpCtrl", "isAlreadyActive", true},
-    {"PlayerBulletCtrl", "lifetimeCounter", true}, {"PlayerBulletCtrl", "lifetime", false},
+    {"PlayerBulletCtrl", "lifetimeCounter", true}, {"PlayerBulletCtrl", "lifetime", false, 0, k_None},
+    {"PlayerBulletCtrl", "boneCost", false, 0, 999999999},
     // Level objects and enemies.
     {"AudioCtrl", "m_Audio", true}, {"AudioCtrl", "soundOn", false}, {"Spring", "playerCtrl", true},
     {"Spring", "anim", true}, {"DroppingPlatform", "rb", true}, {"DroppingPlatform", "originalPos", true},
-    {"DroppingPlatform", "droppingDelay", false}, {"DestroyWithDelay", "delay", false, 0, k_None},
+    {"DroppingPlatform", "droppingDelay", false, 0, k_None}, {"DestroyWithDelay", "delay", false, 0, k_None},
     {"EnemyHeadCtrl", "enemy", true}, {"EnemyHeadCtrl", "isBoss", false}, {"EnemyPatrol", "canTurn", true},
     {"EnemyPatrol", "moveLeft", true}, {"EnemyPatrol", "originalSpeed", true}, {"EnemyPatrol", "leftBound", false},
     {"EnemyPatrol", "moveSpeed", false}, {"EnemyPatrol", "minDelay", false, 0, k_None},
@@ -67,8 +68,17 @@ const FieldCase k_Fields[] = {
     {"DataCtrl", "isFirstBoot", true}, {"DataCtrl", "file", true}, {"DataCtrl", "key", true},
     {"DataCtrl", "devMode", false}, {"DataCtrl", "gameData", false}, {"BtnCtrl", "levelNumber", true},
     {"BtnCtrl", "sceneName", false},
+    // Pickups: what they add to the record's counters, which stop at 999999999.
+    {"CoinCtrl", "coinValue", false, 1, 999999999}, {"Bones", "amountToIncrease", false, 1, 999999999},
+    {"Life", "amountToIncrease", false, 1, 999999999}, {"Knockback", "damage", false, 0, 999999999},
+    {"LevelCompleteCtrl", "ScoreForOneStar", false, 0, 999999999},
     // Widgets.
     {"Image", "fillAmount", false, 0, 1}, {"CanvasGroup", "alpha", false, 0, 1},
+    {"Canvas", "referenceResolution", false, 1, 16384}, {"RectTransform", "anchorMin", false, 0, 1},
+    {"Text", "fontSize", false, 1, 1000}, {"ParticleBurst", "count", false, 0, 1000},
+    // Engine values that break drawing or physics outside their range.
+    {"Camera", "orthographicSize", false, 0.01, 10000}, {"TilemapRenderer", "tileSizePixels", false, 1, 4096},
+    {"CircleCollider2D", "radius", false, 0, k_None}, {"BoxCollider2D", "bounciness", false, 0, 1},
 };
 
 class DesignerValuesTest : public EngineTest, public ::testing::WithParamInterface<FieldCase> {};

@@ -59,6 +59,8 @@ std::vector<ObjectPlan> ObjectReader::ReadScene(const Json& document) {
             Report({}, "a scene needs a list \"objects\"");
             return roots;
         }
+        for (auto key = document.begin(); key != document.end(); ++key)
+            if (key.key() != "objects" && !IsComment(key.key())) Report({}, "unknown key " + key.key());
         list = &*it;
     }
     if (!list->is_array()) {
@@ -78,11 +80,19 @@ std::vector<ObjectPlan> ObjectReader::ReadScene(const Json& document) {
 
 bool ObjectReader::ReadTemplate(const Json& document, ObjectPlan& out) {
     const Json* d = &document;
-    if (document.is_object() && document.contains("object")) d = &document["object"];
+    if (document.is_object() && document.contains("object")) {
+        d = &document["object"];
+        for (auto key = document.begin(); key != document.end(); ++key)
+            if (key.key() != "object" && !IsComment(key.key())) Report({}, "unknown key " + key.key());
+    }
     if (!d->is_object()) {
         Report({}, "a template must be an object description");
         return false;
     }
+    bool described = false;
+    for (auto key = d->begin(); key != d->end(); ++key) described = described || !IsComment(key.key());
+    // An empty template copies as a bare object: almost surely a file that lost its content.
+    if (!described) Report({}, "the template describes an empty object");
     out = ReadObject(*d);
     return true;
 }

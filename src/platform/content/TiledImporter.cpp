@@ -132,6 +132,21 @@ void TiledImporter::Report(const std::string& item, const std::string& problem) 
     Log::Error(m_source + ": " + (item.empty() ? std::string() : item + ": ") + problem);
 }
 
+void TiledImporter::CheckKinds(const Json& owner, const std::string& item,
+                               std::initializer_list<std::pair<const char*, Kind>> keys) const {
+    for (const auto& [key, kind] : keys) {
+        auto it = owner.find(key);
+        if (it == owner.end()) continue;
+        const bool fits = kind == Kind::Text   ? it->is_string()
+                          : kind == Kind::Flag ? it->is_boolean()
+                          : kind == Kind::List ? it->is_array()
+                                               : it->is_object();
+        if (fits) continue;
+        const char* expected = kind == Kind::Text ? "a text" : kind == Kind::Flag ? "true or false" : kind == Kind::List ? "a list" : "an object";
+        Report(item, std::string(key) + " must be " + expected + " (it is " + detail::DescribeJsonKind(*it) + ")");
+    }
+}
+
 void TiledImporter::Refuse(const std::string& item, const std::string& problem) {
     if (m_refused) return;
     m_refused = true;
@@ -197,6 +212,7 @@ Json TiledImporter::Convert() {
         Refuse({}, "the map is " + std::to_string(m_width) + " x " + std::to_string(m_height) + " tiles, more than the " +
                        std::to_string(k_MaxLayerTiles) + " a map may hold");
     if (m_refused) return document;
+    CheckKinds(map, {}, {{"orientation", Kind::Text}, {"infinite", Kind::Flag}, {"tilesets", Kind::List}, {"layers", Kind::List}});
     if (const std::string o = TextOf(map, "orientation"); !o.empty() && o != "orthogonal")
         Report({}, "only orthogonal maps are supported; read as orthogonal (" + o + ")");
     if (BoolOf(map, "infinite", false)) Report({}, "infinite maps are not supported; their tile layers are skipped");
@@ -218,6 +234,7 @@ void TiledImporter::ReadTilesets(const Json& list) {
         Tileset tileset;
         const std::string source = TextOf(entry, "source");
         const std::string item = "tile set " + (source.empty() ? TextOf(entry, "name") : source);
+        CheckKinds(entry, item, {{"source", Kind::Text}, {"name", Kind::Text}});
         tileset.firstGid = static_cast<int>(CheckedInt(entry, "firstgid", item, 1, k_IdMask, 1));
         if (m_refused) return;
         bool ok = false;
@@ -255,9 +272,14 @@ bool TiledImporter::ReadTileset(const Json& j, const std::string& baseDir, const
     const long long maxCount = static_cast<long long>(k_IdMask) - out.firstGid + 1;
     constexpr long long k_MaxImagePixels = static_cast<long long>(k_MaxSideTiles) * k_MaxTileSizePixels;
     out.tileSizePixels = static_cast<int>(CheckedInt(j, "tilewidth", item, 1, k_MaxTileSizePixels, m_tileWidth));
-    out.count = static_cast<int>(CheckedInt(j, "tilecount", item, 0, maxCount, 0));
-    const long long imageWidth = CheckedInt(j, "imagewidth", item, 0, k_MaxImagePixels, 0);
-    out.columns = static_cast<int>(CheckedInt(j, "columns", item, 0, k_MaxImagePixels, 0));
+    CheckedInt(j, "tileheight", item, 1, k_MaxTileSizePixels, m_tileHeight);
+    // Absent: every id from firstGid on, and columns from the image's width.
+    out.count = static_cast<int>(CheckedInt(j, "tilecount", item, 1, maxCount, 0));
+    const long long imageWidth = CheckedInt(j, "imagewidth", item, 1, k_MaxImagePixels, 0);
+    CheckedInt(j, "imageheight", item, 1, k_MaxImagePixels, 0);
+    out.columns = static_cast<int>(CheckedInt(j, "columns", item, 1, k_MaxImagePixels, 0));
+    const long long spacing = CheckedInt(j, "spacing", item, 0, k_MaxImagePixels, 0);
+    const long long margin = CheckedInt(j, "margin", item, 0, k_MaxImagePixels, 0);
     if (m_refused) return false;
     if (out.columns <= 0) out.columns = static_cast<int>(std::max(1LL, imageWidth / out.tileSizePixels));
     const auto image = j.find("image");
@@ -269,7 +291,7 @@ bool TiledImporter::ReadTileset(const Json& j, const std::string& baseDir, const
         return false;
     }
     out.image = ArtRelative(baseDir, image->get<std::string>());
-    if (IntOf(j, "spacing", 0) != 0 || IntOf(j, "margin", 0) != 0)
+    if (spacing != 0 || margin != 0)
         Report(item, "spacing and margin are not supported; tiles are read edge to edge");
     const long long lastLocal = (out.count > 0 ? out.count : maxCount) - 1;
     auto tiles = j.find("tiles");
@@ -434,6 +456,12 @@ void TiledImporter::ConvertLayers(const Json& layers, Vector2 offset, bool visib
         }
         const std::string type = TextOf(layer, "type");
         const std::string item = "layer " + TextOf(layer, "name");
+        CheckKinds(layer, item,
+                   {{"type", Kind::Text}, {"name", Kind::Text}, {"visible", Kind::Flag}, {"tintcolor", Kind::Text},
+                    {"encoding", Kind::Text}, {"compression", Kind::Text}, {"objects", Kind::List},
+                    {"layers", Kind::List}, {"image", Kind::Text}, {"repeatx", Kind::Flag}, {"repeaty", Kind::Flag}});
+        if (const std::string tint = TextOf(layer, "tintcolor"); !tint.empty() && ColourOf(tint).is_null())
+            Report(item, "tintcolor " + tint + " is not a colour (#rrggbb or #aarrggbb); it is not used");
         bool placed = true;
         const double offsetX = CheckedNumber(layer, "offsetx", item, k_MaxPixels, "pixels", placed);
         const double offsetY = CheckedNumber(layer, "offsety", item, k_MaxPixels, "pixels", placed);
@@ -707,6 +735,10 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
     const std::string name = TextOf(object, "name");
     const std::string item = name.empty() ? firstItem : name;
 
+    CheckKinds(object, item,
+               {{"name", Kind::Text}, {"class", Kind::Text}, {"type", Kind::Text}, {"template", Kind::Text},
+                {"visible", Kind::Flag}, {"point", Kind::Flag}, {"ellipse", Kind::Flag}, {"polygon", Kind::List},
+                {"polyline", Kind::List}});
     std::string templateName = TextOf(object, "class");
     if (templateName.empty()) templateName = TextOf(object, "type");
     Properties properties = ReadProperties(object, item);
@@ -726,6 +758,11 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
                     CheckedNumber(p, "x", item + " " + key + " point", k_MaxPixels, "pixels", placed);
                     CheckedNumber(p, "y", item + " " + key + " point", k_MaxPixels, "pixels", placed);
                 }
+    if (placed && (w < 0 || h < 0)) {
+        Report(item, "width and height must not be negative (" + ValueText(object.value("width", Json(0))) + " x " +
+                         ValueText(object.value("height", Json(0))) + ")");
+        placed = false;
+    }
     if (!placed) return;   // reported: the object is left out
     const bool isPoint = BoolOf(object, "point", false);
     const bool isEllipse = BoolOf(object, "ellipse", false);

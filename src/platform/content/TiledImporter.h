@@ -2,6 +2,7 @@
 // scene document of the same form as content/scenes/*.json, which the object reader then builds.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,6 +58,12 @@ private:
     using Properties = std::vector<std::pair<std::string, Json>>;
 
     void Report(const std::string& item, const std::string& problem) const;
+    /// The JSON kinds a key may hold, for CheckKinds.
+    enum class Kind { Text, Flag, List, Object };
+    /// Reports each of `keys` that `owner` holds with another kind of value (one line each,
+    /// naming `item` and the key); such a value is then read as absent.
+    void CheckKinds(const Json& owner, const std::string& item,
+                    std::initializer_list<std::pair<const char*, Kind>> keys) const;
     /// Reports `problem` as the reason the whole map is refused (once: later refusals are quiet).
     void Refuse(const std::string& item, const std::string& problem);
     /// The whole number under `key` of `owner` within [min, max], or `fallback` when the key is

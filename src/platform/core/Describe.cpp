@@ -207,6 +207,11 @@ public:
 std::string RangeProblem(FieldAccess field) {
     if (!field || !field.range.Limits()) return {};
     const Json value = field.type->toJson(field.ptr);
+    if (value.is_object()) {   // a vector: each of its members
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (std::string breach = Breach(field.range, *it); !breach.empty()) return it.key() + ": " + breach;
+        return {};
+    }
     if (!value.is_array()) return Breach(field.range, value);
     for (std::size_t i = 0; i < value.size(); ++i)
         if (std::string breach = Breach(field.range, value[i]); !breach.empty())

@@ -108,11 +108,12 @@ struct Operation {
 template <class T>
 struct IsVector;
 
-/// Types a range can bound: numbers and lists of numbers.
+/// Types a range can bound: numbers, lists of numbers, and vectors (each of x, y, z).
 template <class T>
 concept RangedField = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) ||
                       (IsVector<T>::value && std::is_arithmetic_v<typename IsVector<T>::Element> &&
-                       !std::is_same_v<T, std::vector<bool>>);
+                       !std::is_same_v<T, std::vector<bool>>) ||
+                      std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3>;
 
 /// A value shown like a field but computed when read, by the const member function `Getter`.
 template <auto Getter, class C>
@@ -524,7 +525,7 @@ const FieldType* ComputedFieldType() {
 }
 
 /// Why `field`'s value lies outside its range ("75 is above the maximum 60", "entry 2: -1 is below
-/// the minimum 0"), or empty when it lies inside.
+/// the minimum 0", "y: 0 is below the minimum 1"), or empty when it lies inside.
 std::string RangeProblem(FieldAccess field);
 
 // ---- operations ----------------------------------------------------------------------------

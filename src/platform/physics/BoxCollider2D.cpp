@@ -8,8 +8,8 @@ FQ_REGISTER_COMPONENT(BoxCollider2D);
 
 void BoxCollider2D::Describe(Describer& d) {
     Collider2D::Describe(d);
-    d.Field("size", size);
-    d.Field("edgeRadius", edgeRadius);
+    d.Field("size", size, AtLeast(0));
+    d.Field("edgeRadius", edgeRadius, AtLeast(0));
 }
 
 void BoxCollider2D::BuildShapes(ShapeBuilder& out) const {

@@ -8,7 +8,7 @@ FQ_REGISTER_COMPONENT(CircleCollider2D);
 
 void CircleCollider2D::Describe(Describer& d) {
     Collider2D::Describe(d);
-    d.Field("radius", radius);
+    d.Field("radius", radius, AtLeast(0));
 }
 
 void CircleCollider2D::BuildShapes(ShapeBuilder& out) const {

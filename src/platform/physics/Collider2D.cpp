@@ -11,8 +11,8 @@ FQ_REGISTER_COMPONENT(Collider2D);
 void Collider2D::Describe(Describer& d) {
     d.Field("isTrigger", isTrigger);
     d.Field("offset", offset);
-    d.Field("friction", friction);
-    d.Field("bounciness", bounciness);
+    d.Field("friction", friction, AtLeast(0));
+    d.Field("bounciness", bounciness, Range(0, 1));
     d.Field("oneWay", oneWay);
     d.Call("Refresh", &Collider2D::Refresh);
 }

@@ -18,10 +18,10 @@ bool Usable(Vector2 v, const Rigidbody2D& rb, const char* what) {
 
 void Rigidbody2D::Describe(Describer& d) {
     d.Field("bodyType", bodyType);
-    d.Field("mass", mass);
+    d.Field("mass", mass, AtLeast(0));
     d.Field("gravityScale", gravityScale);
-    d.Field("linearDrag", linearDrag);
-    d.Field("angularDrag", angularDrag);
+    d.Field("linearDrag", linearDrag, AtLeast(0));
+    d.Field("angularDrag", angularDrag, AtLeast(0));
     d.Field("freezeRotation", freezeRotation);
     d.Field("simulated", simulated);
     d.Field("collisionDetection", collisionDetection);

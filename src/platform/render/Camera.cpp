@@ -34,7 +34,7 @@ bool Counts(const TargetGroupMember& m) {
 // ---- Camera --------------------------------------------------------------------------------
 
 void Camera::Describe(Describer& d) {
-    d.Field("orthographicSize", orthographicSize);
+    d.Field("orthographicSize", orthographicSize, Range(0.01, 10000));
     d.Field("backgroundColor", backgroundColor);
 }
 
@@ -124,12 +124,12 @@ Vector2 TargetGroup::HalfExtentsAround(Vector3 centre) const {
 void VirtualCamera::Describe(Describer& d) {
     d.Field("priority", priority);
     d.Field("follow", follow);
-    d.Field("orthographicSize", orthographicSize);
-    d.Field("damping", damping);
+    d.Field("orthographicSize", orthographicSize, Range(0.01, 10000));
+    d.Field("damping", damping, AtLeast(0));
     d.Field("offset", offset);
     d.Field("confiner", confiner);
     d.Field("frameGroup", frameGroup);
-    d.Field("framePadding", framePadding);
+    d.Field("framePadding", framePadding, AtLeast(0));
     d.Call("SnapToTarget", &VirtualCamera::SnapToTarget);
 }
 

@@ -14,14 +14,14 @@ FQ_REGISTER_COMPONENT(ParticleBurst);
 
 void ParticleBurst::Describe(Describer& d) {
     d.Field("sprite", sprite);
-    d.Field("count", count);
-    d.Field("lifetime", lifetime);
+    d.Field("count", count, Range(0, 1000));
+    d.Field("lifetime", lifetime, AtLeast(0));
     d.Field("speed", speed);
-    d.Field("spreadDegrees", spreadDegrees);
+    d.Field("spreadDegrees", spreadDegrees, Range(0, 360));
     d.Field("directionDegrees", directionDegrees);
     d.Field("gravity", gravity);
-    d.Field("startSize", startSize);
-    d.Field("endSize", endSize);
+    d.Field("startSize", startSize, AtLeast(0));
+    d.Field("endSize", endSize, AtLeast(0));
     d.Field("color", color);
     d.Field("sortingOrder", sortingOrder);
     d.Field("playOnEnable", playOnEnable);

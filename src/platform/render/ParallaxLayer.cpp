@@ -19,7 +19,7 @@ FQ_REGISTER_COMPONENT(ParallaxLayer);
 void ParallaxLayer::Describe(Describer& d) {
     d.Field("scrollFactor", scrollFactor);
     d.Field("bottom", bottom);
-    d.Field("heightFraction", heightFraction);
+    d.Field("heightFraction", heightFraction, AtLeast(0));
     d.Field("mainTextureOffset", mainTextureOffset);
     d.Field("offsetScale", offsetScale);
     d.Field("minViewSize", minViewSize, Range(0, 1000));

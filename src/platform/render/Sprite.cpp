@@ -182,7 +182,7 @@ std::shared_ptr<Asset> LoadSprite(const std::string& name) {
     }
     if (auto s = f.find("slice"); s != f.end() && problem.empty()) problem = ReadSlice(*s, sprite->slice);
     if (!problem.empty()) {
-        Log::Error("Sprite sheet " + sheetName + ": frame " + frameName + ": " + problem);
+        Log::Error("art/" + sheetName + ".json: frame " + frameName + ": " + problem);
         return nullptr;
     }
     return sprite;
@@ -203,21 +203,25 @@ std::shared_ptr<Asset> LoadClip(const std::string& name) {
     }
     auto clip = std::make_shared<AnimationClip>();
     if (!ReadFinite(*it, "fps", 1000, clip->fps) || !(clip->fps > 0)) {
-        Log::Error("Sprite sheet " + sheetName + ": clip " + clipName + ": fps must be a number above 0, at most 1000; 10 is used");
+        Log::Error("art/" + sheetName + ".json: clip " + clipName + ": fps must be a number above 0, at most 1000; 10 is used");
         clip->fps = 10;
     }
     if (auto loop = it->find("loop"); loop != it->end()) {
         if (loop->is_boolean()) clip->loop = loop->get<bool>();
-        else Log::Error("Sprite sheet " + sheetName + ": clip " + clipName + ": loop must be true or false");
+        else Log::Error("art/" + sheetName + ".json: clip " + clipName + ": loop must be true or false");
     }
     if (auto frames = it->find("frames"); frames != it->end() && frames->is_array())
         for (const Json& frame : *frames) {
-            if (!frame.is_string()) continue;
+            if (!frame.is_string()) {
+                Log::Error("art/" + sheetName + ".json: clip " + clipName + ": a frame is " + detail::DescribeJsonKind(frame) +
+                           ", not a frame name");
+                continue;
+            }
             // Through the database, so a clip's frames are the same sprites other users load.
             if (auto sprite = AssetDatabase::Instance().Load<Sprite>("sprite:" + sheetName + "/" + frame.get<std::string>()))
                 clip->frames.push_back(std::move(sprite));
         }
-    if (clip->frames.empty()) Log::Warning("Clip " + name + " has no frames");
+    if (clip->frames.empty()) Log::Warning("art/" + sheetName + ".json: clip " + clipName + " has no frames");
     return clip;
 }
 

@@ -14,7 +14,7 @@ void SpriteRenderer::Describe(Describer& d) {
     d.Field("flipY", flipY);
     d.Field("sortingOrder", sortingOrder);
     d.Field("drawMode", drawMode);
-    d.Field("size", size);
+    d.Field("size", size, AtLeast(0));
     d.Field("textureOffset", textureOffset);
 }
 

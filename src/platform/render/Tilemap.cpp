@@ -11,13 +11,13 @@ namespace fq {
 FQ_REGISTER_COMPONENT(TilemapRenderer);
 
 void TilemapRenderer::Describe(Describer& d) {
-    d.Field("width", width);
-    d.Field("height", height);
+    d.Field("width", width, Range(0, 4096));
+    d.Field("height", height, Range(0, 4096));
     d.Field("tiles", tiles);
-    d.Field("firstGid", firstGid);
+    d.Field("firstGid", firstGid, Range(1, k_IdMask));
     d.Field("tilesetImage", tilesetImage);
-    d.Field("tilesetColumns", tilesetColumns);
-    d.Field("tileSizePixels", tileSizePixels);
+    d.Field("tilesetColumns", tilesetColumns, Range(1, 1 << 16));
+    d.Field("tileSizePixels", tileSizePixels, Range(1, 4096));
     d.Field("sortingOrder", sortingOrder);
     d.Field("color", color);
     d.Field("animations", animations);

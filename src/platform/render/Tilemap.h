@@ -18,9 +18,9 @@ struct TileAnimation {
     std::vector<int> frames;
     int frameMilliseconds = 150;
     void Describe(Describer& d) {
-        d.Field("tile", tile);
-        d.Field("frames", frames);
-        d.Field("frameMilliseconds", frameMilliseconds);
+        d.Field("tile", tile, AtLeast(0));
+        d.Field("frames", frames, AtLeast(0));
+        d.Field("frameMilliseconds", frameMilliseconds, Range(1, 3600000));
     }
 };
 

@@ -22,7 +22,7 @@ FQ_REGISTER_COMPONENT(Slider);
 // ---- Canvas --------------------------------------------------------------------------------
 
 void Canvas::Describe(Describer& d) {
-    d.Field("referenceResolution", referenceResolution);
+    d.Field("referenceResolution", referenceResolution, Range(1, 16384));
     d.Field("sortingOrder", sortingOrder);
 }
 
@@ -79,8 +79,8 @@ Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const {
 // ---- RectTransform -------------------------------------------------------------------------
 
 void RectTransform::Describe(Describer& d) {
-    d.Field("anchorMin", anchorMin);
-    d.Field("anchorMax", anchorMax);
+    d.Field("anchorMin", anchorMin, Range(0, 1));
+    d.Field("anchorMax", anchorMax, Range(0, 1));
     d.Field("pivot", pivot);
     d.Field("anchoredPosition", anchoredPosition);
     d.Field("sizeDelta", sizeDelta);
@@ -149,7 +149,7 @@ float GroupAlpha(const GameObject& go) {
 
 void Text::Describe(Describer& d) {
     d.Field("text", text);
-    d.Field("fontSize", fontSize);
+    d.Field("fontSize", fontSize, Range(1, 1000));
     d.Field("color", color);
     d.Field("alignment", alignment);
     d.Field("font", font);
@@ -180,7 +180,7 @@ void Button::Describe(Describer& d) {
     d.Field("onClick", onClick);
     d.Field("pressedSprite", pressedSprite);
     d.Field("disabledSprite", disabledSprite);
-    d.Field("hitMargin", hitMargin);
+    d.Field("hitMargin", hitMargin, AtLeast(0));
     d.Call("Click", &Button::Click);
 }
 
@@ -206,7 +206,7 @@ void Slider::Describe(Describer& d) {
     d.Field("backgroundColor", backgroundColor);
     d.Field("fillColor", fillColor);
     d.Field("handleColor", handleColor);
-    d.Field("handleSize", handleSize);
+    d.Field("handleSize", handleSize, AtLeast(0));
     d.Call("SetValue", &Slider::SetValue);
 }
 
