@@ -19,7 +19,7 @@ public:
     /// Flight step in units per frame, not scaled by the frame time.
     float speed = 0;
     bool flyToPlayer = false;
-    std::int32_t coinValue = 0;
+    std::int32_t coinValue = 1;
     Ref<GameObject> player;
     Ref<GroupCoins> groupCoins;
 

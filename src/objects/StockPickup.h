@@ -10,7 +10,7 @@ namespace fq {
 
 class StockPickup : public PowerUp {
 public:
-    std::int32_t amountToIncrease = 0;
+    std::int32_t amountToIncrease = 1;
     /// The label shown after pickup, hidden until then.
     Ref<GameObject> Text;
 

@@ -2,7 +2,9 @@
 #include "platform/content/ObjectBuilder.h"
 
 #include <algorithm>
+#include <set>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,15 +20,29 @@ void DescribeComponent(void* c, Describer& d) { static_cast<Component*>(c)->Desc
 /// Reads a field set: references by name go through the builder's scopes.
 class BuildContext : public LoadContext {
 public:
-    BuildContext(ObjectBuilder& builder, int scope) : m_builder(builder), m_scope(scope) {}
+    BuildContext(ObjectBuilder& builder, int scope, bool reportOnce)
+        : m_builder(builder), m_scope(scope), m_reportOnce(reportOnce) {}
     GameObject* ResolveObject(const Json& reference) override {
         if (!reference.is_string()) return LoadContext::ResolveObject(reference);
         return m_builder.Resolve(reference.get<std::string>(), m_scope);
+    }
+    /// A template's values are read for every copy: a bad one is reported for its first copy only,
+    /// not once per coin of a level or per bone thrown.
+    void Report(const std::string& problem) override {
+        static std::set<std::string> reported;
+        static std::uint64_t clears = 0;
+        if (clears != AssetDatabase::Instance().ClearCount()) {   // the templates are read afresh
+            clears = AssetDatabase::Instance().ClearCount();
+            reported.clear();
+        }
+        if (m_reportOnce && !reported.insert(source + ": " + problem).second) return;
+        LoadContext::Report(problem);
     }
 
 private:
     ObjectBuilder& m_builder;
     int m_scope;
+    bool m_reportOnce;
 };
 
 /// The object `reference` names as seen from a copy's `root`: the root itself (by its name or
@@ -150,7 +166,7 @@ void ObjectBuilder::ReadFields(Item& item) {
         Json replaced;
         for (std::size_t s = 0; s < sets.size(); ++s) {
             if (path.empty()) path = item.object->Path();
-            BuildContext ctx(*this, item.scope);
+            BuildContext ctx(*this, item.scope, sets[s].source.rfind("templates/", 0) == 0);
             ctx.source = sets[s].source + ": " + path;
             // A value that a later set replaces whole is not read: no work, and no report about a
             // template's reference that the scene replaced anyway.

@@ -866,6 +866,8 @@ void TiledImporter::ConvertObject(const Json& raw, Vector2 offset, bool visible)
             } else if (colliderKind != "none") {
                 Report(item, "unknown collider kind " + colliderKind + " (polygon, box or none)");
             }
+        } else if (isRectangle && colliderKind != "none") {
+            Report(item, "a rectangle of no size makes no collider (give it a size, or make it a point)");
         }
     }
     m_objects.push_back(std::move(description));

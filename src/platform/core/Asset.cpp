@@ -65,6 +65,7 @@ void AssetDatabase::ForEachLoaded(const std::function<void(const Asset&)>& visit
 void AssetDatabase::Clear() {
     m_cache.clear();
     m_failed.clear();
+    ++m_clearCount;
 }
 
 std::shared_ptr<Asset> AssetDatabase::Load(const std::string& name) {

@@ -1,6 +1,7 @@
 // Shared assets: designer-made objects that live outside any scene (value assets, signals, loot
 // tables, sprites, clips, templates), loaded once by name and shared by every user.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ public:
     void ForEachLoaded(const std::function<void(const Asset&)>& visit) const;
     /// Forgets every cached asset (scene objects keep theirs alive).
     void Clear();
+    /// Counts the calls of Clear: what was learnt about the assets before (a template's value
+    /// reported once) is stale after one.
+    std::uint64_t ClearCount() const { return m_clearCount; }
 
     /// The folder holding scenes/, templates/, assets/, levels/, art/, sound/ and music/.
     static std::string ContentRoot();
@@ -54,6 +58,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Asset>> m_cache;
     std::unordered_map<std::string, Loader> m_loaders;
     std::vector<std::string> m_failed;
+    std::uint64_t m_clearCount = 0;
 };
 
 } // namespace fq
