@@ -1,6 +1,8 @@
 // The enemy base: health, home, contact damage, hit flash, death and knocks.
 #include "enemies/Enemy.h"
 
+#include <cmath>
+
 #include "data/GameSignal.h"
 #include "data/LootTable.h"
 #include "data/ValueAssets.h"
@@ -44,7 +46,7 @@ void Enemy::OnCreate() {
     if (maxHealth) health = maxHealth->initialValue;
     else
         Log::Warning("Enemy " + gameObject().name + " has no maxHealth asset; its health stays " +
-                     std::to_string(static_cast<int>(health)));
+                     (std::fabs(health) < 1e9f ? std::to_string(static_cast<int>(health)) : Json(health).dump()));
     const Vector3 p = transform().position();
     homePosition = {p.x, p.y};
     currentState = EnemyState::idle;

@@ -31,7 +31,9 @@ void HeartCtrl::OnStart() { InitHearts(); }
 int HeartCtrl::SlotsInUse() const {
     const int all = static_cast<int>(hearts.size());
     if (!heartContainers) return all;
-    return std::clamp(static_cast<int>(std::ceil(heartContainers->RunTimeValue)), 0, all);
+    // Clamped as a float first: a designer's 1e30 has no int value.
+    const float slots = std::ceil(heartContainers->RunTimeValue);
+    return slots > 0 ? static_cast<int>(std::min(slots, static_cast<float>(all))) : 0;
 }
 
 void HeartCtrl::InitHearts() {

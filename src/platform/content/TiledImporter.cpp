@@ -431,10 +431,10 @@ Json TiledImporter::LevelSettings(const Json& map) {
 // ---- layers ----------------------------------------------------------------------------------
 
 double TiledImporter::Opacity(const Json& layer, const std::string& item) const {
-    bool ok = true;
-    const double opacity = CheckedNumber(layer, "opacity", item, 1, "opacity", ok, 1.0);
-    if (ok && opacity >= 0) return opacity;
-    if (ok) Report(item, "opacity " + ValueText(layer["opacity"]) + " is below 0");
+    auto it = layer.find("opacity");
+    if (it == layer.end()) return 1.0;
+    if (it->is_number() && it->get<double>() >= 0 && it->get<double>() <= 1) return it->get<double>();
+    Report(item, "opacity " + ValueText(*it) + " is not a number from 0 to 1; 1 is used");
     return 1.0;
 }
 

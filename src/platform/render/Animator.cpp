@@ -17,7 +17,7 @@ FQ_REGISTER_COMPONENT(Animator);
 void Animator::Describe(Describer& d) {
     d.Field("states", states);
     d.Field("transitions", transitions);
-    d.Field("speed", speed);
+    d.Field("speed", speed, Range(-1000, 1000));
     d.Call("SetInteger", &Animator::SetInteger);
     d.Call("SetBool", &Animator::SetBool);
     d.Call("SetFloat", &Animator::SetFloat);
@@ -65,6 +65,14 @@ int Animator::FrameIndexIn(const AnimatorState* s) const {
     if (!s || !s->clip || s->clip->frames.empty()) return 0;
     const int count = static_cast<int>(s->clip->frames.size());
     const float at = m_stateTime * s->clip->fps;
+    // After days of play (or with a fast clip) the frame number passes what an int holds: such
+    // times (and a NaN) are folded in double before any cast.
+    if (!(at > -2.0e9f && at < 2.0e9f)) {
+        if (!s->clip->loop) return at > 0 ? count - 1 : 0;
+        if (at != at) return 0;
+        const double folded = std::fmod(std::floor(static_cast<double>(at)), static_cast<double>(count));
+        return static_cast<int>(folded < 0 ? folded + count : folded);
+    }
     int index = static_cast<int>(at);   // the floor, without a call to the maths library
     if (static_cast<float>(index) > at) --index;
     if (s->clip->loop) {

@@ -34,7 +34,7 @@ void Sprite::Describe(Describer& d) {
 
 void AnimationClip::Describe(Describer& d) {
     d.Field("frames", frames);
-    d.Field("fps", fps);
+    d.Field("fps", fps, Range(0, 1000));
     d.Field("loop", loop);
 }
 
