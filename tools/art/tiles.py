@@ -1,5 +1,6 @@
 # Tileset: content/art/tiles.png (16 columns of 128 px tiles, no padding) and the Tiled tileset content/levels/tiles.tsj.
-# Row 2w: ground by neighbour mask (1 above, 2 right, 4 below, 8 left); row 2w+1: planks, water, decorations, wall.
+# Row 2w: ground by neighbour mask (1 above, 2 right, 4 below, 8 left); row 2w+1: planks, water, decorations, wall,
+# and the two cells of a pit's dark shaft (its top cell and the depth below).
 import json
 import os
 import random
@@ -229,6 +230,28 @@ def wall(world):
     return c.svg()
 
 
+def pit(world, top):
+    """The shaft behind a pit, drawn from its floor up to the lower rim: it goes dark fast, so a pit reads
+    as a drop with no bottom. The top cell fades from the earth's shade; the cells below are the depth."""
+    p = PAL[world]
+    c = Canvas(T, T)
+    deep = mix(p["wall"], OUTLINE, 0.82)
+    if not top:
+        c.flat(RRect(-2, -2, T + 4, T + 4, 0), deep)
+        return c.svg()
+    gid = c.uid("g")
+    c.raw('<defs><linearGradient id="%s" x1="0" y1="0" x2="0" y2="1">'
+          '<stop offset="0" stop-color="%s"/><stop offset="0.55" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+          '</linearGradient></defs>' % (gid, mix(p["wall"], OUTLINE, 0.45), mix(p["wall"], OUTLINE, 0.7), deep))
+    c.raw('<rect x="-2" y="-2" width="%d" height="%d" fill="url(#%s)"/>' % (T + 4, T + 4, gid))
+    # a few roots and pebbles in the shaft's wall, in the dark, so the fill reads as earth, not as a slab
+    rnd = random.Random("pit-" + world)
+    for _ in range(3):
+        x, y = rnd.uniform(14, 114), rnd.uniform(16, 60)
+        c.flat(Ellipse(x, y, rnd.uniform(3, 6), rnd.uniform(2, 4)), mix(p["wall"], OUTLINE, 0.62))
+    return c.svg()
+
+
 ROWS = 2 * len(WORLDS)
 
 
@@ -247,6 +270,8 @@ def cells():
         for k in range(4):
             cell[(r, 9 + k)] = ("%s_deco_%d" % (world, k), deco(world, k))
         cell[(r, 13)] = ("%s_wall" % world, wall(world))
+        cell[(r, 14)] = ("%s_pit_top" % world, pit(world, True))
+        cell[(r, 15)] = ("%s_pit" % world, pit(world, False))
     return [(name, svg, col, r) for (r, col), (name, svg) in sorted(cell.items())]
 
 
@@ -287,6 +312,8 @@ def tileset_text(rows):
         for k in range(9, 13):
             kinds[base + k] = "deco"
         kinds[base + 13] = "wall"
+        kinds[base + 14] = "pit"
+        kinds[base + 15] = "pit"
     for tid in sorted(kinds):
         e = {"id": tid, "properties": [{"name": "kind", "type": "string", "value": kinds[tid]},
                                        {"name": "world", "type": "string", "value": WORLDS[tid // 32]}]}

@@ -6,27 +6,43 @@
 #
 #   python3 tools/levels/build_levels.py          # every description
 #   python3 tools/levels/build_levels.py 1        # level 1 only
-#   python3 tools/levels/build_levels.py tests/maps/enemies/Enemies.level   # a test map, written beside it
+#   python3 tools/levels/build_levels.py tests/maps/enemies/Enemies.level   # any description (a test
+#                                                 map): the map goes beside it, with the game's tiles
 #
 # Description lines (# starts a comment):
-#   map W H WORLD                        size in tiles and the world's tiles (meadow, forest, beach, caves, castle)
-#   property NAME VALUE                  a GameCtrl field of this level (maxTime, moveLeft, bossType, enemyValue)
+#   map W H WORLD                        size in tiles and the world's tiles, background and theme (meadow,
+#                                        forest, beach, caves, castle)
+#   property NAME VALUE                  a GameCtrl field of this level (maxTime, moveLeft, bossType, enemyValue,
+#                                        gameTheme; the theme defaults to the world's)
 #   ground A[-B] N                       columns A..B filled from row 0 up to row N-1 (the dog walks in row N)
-#   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads)
-#   object TEMPLATE X[-Y] R ["TEXT"]     a template copy centred in cell (X, R), one per column X..Y; TEXT names it
-#                                        (a sign's words, which its dialogue box shows)
-#   enemy TEMPLATE X R bounds A/B speed S  a patrolling enemy standing in cell (X, R) (its origin at its feet),
-#                                        walking between markers at columns A and B, starting at speed S
-#   archer X R left|right                an archer standing in cell (X, R) facing that way, in its detection zone
-#   bee X R zone A-B R-S                 a bomber bee centred in cell (X, R), chasing while the dog is in the zone
-#                                        of columns A..B, rows R..S
+#   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads, walls)
+#   plank A[-B] TOP                      a one-way wooden plank over columns A..B whose top edge is at height TOP
 #   water A-B R-S                        a pool over columns A..B, rows R..S: water tiles (the top row the
-#                                        moving surface) and a trigger tagged Water (any touch costs a life)
-#   fish X R                             a fish spawner on the floor of cell (X, R), inside a pool
+#                                        moving surface) and its "Water" trigger (any touch costs a life)
+#   object TEMPLATE X[-Y] R[-S] ["TEXT"] [rotate DEG] [size W H]
+#                                        a template copy centred in cell (X, R), one per cell of X..Y, R..S; TEXT
+#                                        names it (a sign's words, which its dialogue box shows); objects that
+#                                        stand on their foot (springs) stand on the cell's bottom; rotate turns
+#                                        it counter-clockwise (a tilted spring); size gives its trigger W x H
+#                                        cells from its own cell to the right and up (a key that fills the
+#                                        whole passage it sits in)
+#   enemy TEMPLATE X R bounds A/B speed S [secret]
+#                                        a patrolling enemy standing in cell (X, R) (its origin at its feet),
+#                                        walking between markers at columns A and B, starting at speed S; "secret"
+#                                        marks an enemy off the main path (it counts for E, not for M)
+#   archer X R left|right [secret]       an archer standing in cell (X, R) facing that way, in its detection zone
+#   bee X R zone A-B R-S [secret]        a bomber bee centred in cell (X, R), chasing while the dog is in the zone
+#                                        of columns A..B, rows R..S
+#   fish X R                             a fish spawner on the floor of cell (X, R), inside a pool (one enemy)
 #   spawner TEMPLATE X R every S [boss NAME]  an EnemySpawner in cell (X, R) making a TEMPLATE every S seconds,
-#                                        off for good once the object NAME is inactive
+#                                        off for good once the object NAME is inactive (its brood never counts)
+#   complete TEMPLATE                    the level complete screen: the level's number and its star thresholds
+#                                        from the plan's formula and the level's own enemy counts
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
+#
+# Pits (columns with no ground in row 0) get a dark shaft in a tile layer behind the ground, up to
+# the lower of their two rims, so that the backgrounds' grass and trunks never show at their bottom.
 import json
 import os
 import re
@@ -38,11 +54,16 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 LEVELS = os.path.join(ROOT, "content", "levels")
 TILE = 128
 WORLDS = ["meadow", "forest", "beach", "caves", "castle"]
+# Tiles in a world's second row of the tile set (tools/art/tiles.py lays them out).
+PLANK_LEFT, PLANK_MIDDLE, PLANK_RIGHT, PLANK_SINGLE = 0, 1, 2, 3
+WATER_SURFACE, WATER_DEPTH = 4, 8
 DECOR = {"tuft": 9, "flower": 10, "rock": 11, "bush": 12}
-# The water tiles of a world's ground tiles: the moving surface and the still depth.
-WATER_SURFACE, WATER_DEPTH = 20, 24
+PIT_TOP, PIT_DEEP = 14, 15
 # Neighbour mask of a ground tile: solid above, right, below, left.
 ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
+# Templates whose origin is at their foot: they stand on the bottom of their cell.
+STANDS_ON_FOOT = {"Spring"}
+ENEMY_VALUE = 20
 
 
 def span(text):
@@ -52,6 +73,12 @@ def span(text):
     return range(int(text), int(text) + 1)
 
 
+def thresholds(main_path, everything, enemy_value=ENEMY_VALUE):
+    """The level plan's stars: 2 for a bop of every second main-path enemy, 3 for all but one."""
+    two = enemy_value * ((main_path + 1) // 2)
+    return two - 1, two, max(enemy_value * (everything - 1), two + enemy_value)
+
+
 class Level:
     def __init__(self, name):
         self.name = name
@@ -59,13 +86,17 @@ class Level:
         self.world = "meadow"
         self.properties = {}
         self.solid = set()        # (x, row) with row 0 at the bottom
-        self.objects = []         # (template, x, row, text)
-        self.later = []
-        self.enemies = []         # (template, x, row, left, right, speed)
-        self.flyers = []          # ("archer", x, row, facing) / ("bee", x, row, zone) / ("fish", x, row)
+        self.planks = set()
+        self.water = set()
         self.pools = []           # (columns, rows)
+        self.objects = []         # (template, x, row, text, rotation, trigger size or None)
+        self.later = []
+        self.enemies = []         # (template, x, row, left, right, speed, secret)
+        self.flyers = []          # ("archer", x, row, facing, secret) / ("bee", x, row, zone, secret) / ("fish", ...)
         self.spawners = []        # (template, x, row, seconds, boss name or None)
         self.decor = []           # (kind, x)
+        self.complete = None
+        self.out_dir = LEVELS     # where the map goes (its tile set is named relative to it)
 
     def parse(self, path):
         with open(path, encoding="utf-8") as fh:
@@ -103,33 +134,60 @@ class Level:
             for x in span(w[1]):
                 for r in span(w[2]):
                     self.solid.add((x, r))
+        elif kind == "plank":
+            for x in span(w[1]):
+                self.planks.add((x, int(w[2]) - 1))
+        elif kind == "water":
+            columns, rows = span(w[1]), span(w[2])
+            self.pools.append((columns, rows))
+            for x in columns:
+                for r in rows:
+                    self.water.add((x, r))
         elif kind == "object":
-            text = w[4] if len(w) > 4 else None
+            rest = w[4:]
+            text = None
+            if rest and rest[0] not in ("rotate", "size"):
+                text, rest = rest[0], rest[1:]
+            rotation, size = 0.0, None
+            while rest:
+                if rest[0] == "rotate" and len(rest) >= 2:
+                    rotation, rest = float(rest[1]), rest[2:]
+                elif rest[0] == "size" and len(rest) >= 3:
+                    size, rest = (int(rest[1]), int(rest[2])), rest[3:]
+                    if size[0] < 1 or size[1] < 1:
+                        raise ValueError("a size is at least 1 x 1")
+                else:
+                    raise ValueError("expected: object TEMPLATE X R [\"TEXT\"] [rotate DEG] [size W H]")
             for x in span(w[2]):
-                self.objects.append((w[1], x, int(w[3]), text))
+                for r in span(w[3]):
+                    self.objects.append((w[1], x, r, text, rotation, size))
         elif kind == "enemy":
-            if w[4] != "bounds" or w[6] != "speed":
-                raise ValueError("expected: enemy TEMPLATE X R bounds A/B speed S")
+            if w[4] != "bounds" or w[6] != "speed" or (len(w) > 8 and w[8:] != ["secret"]):
+                raise ValueError("expected: enemy TEMPLATE X R bounds A/B speed S [secret]")
             left, right = (int(v) for v in w[5].split("/"))
             if left >= right:
                 raise ValueError("patrol bounds reversed")
-            self.enemies.append((w[1], int(w[2]), int(w[3]), left, right, float(w[7])))
-        elif kind == "archer":
-            if w[3] not in ("left", "right"):
-                raise ValueError("expected: archer X R left|right")
-            self.flyers.append(("archer", int(w[1]), int(w[2]), w[3]))
-        elif kind == "bee":
-            if w[3] != "zone":
-                raise ValueError("expected: bee X R zone A-B R-S")
-            self.flyers.append(("bee", int(w[1]), int(w[2]), (span(w[4]), span(w[5]))))
-        elif kind == "water":
-            self.pools.append((span(w[1]), span(w[2])))
+            self.enemies.append((w[1], int(w[2]), int(w[3]), left, right, float(w[7]), len(w) > 8))
+        elif kind in ("archer", "bee"):
+            secret = w[-1] == "secret"
+            if secret:
+                w = w[:-1]
+            if kind == "archer":
+                if len(w) != 4 or w[3] not in ("left", "right"):
+                    raise ValueError("expected: archer X R left|right [secret]")
+                self.flyers.append(("archer", int(w[1]), int(w[2]), w[3], secret))
+            else:
+                if len(w) != 6 or w[3] != "zone":
+                    raise ValueError("expected: bee X R zone A-B R-S [secret]")
+                self.flyers.append(("bee", int(w[1]), int(w[2]), (span(w[4]), span(w[5])), secret))
         elif kind == "fish":
-            self.flyers.append(("fish", int(w[1]), int(w[2]), None))
+            self.flyers.append(("fish", int(w[1]), int(w[2]), None, False))
         elif kind == "spawner":
             if w[4] != "every" or (len(w) > 6 and w[6] != "boss"):
                 raise ValueError("expected: spawner TEMPLATE X R every S [boss NAME]")
             self.spawners.append((w[1], int(w[2]), int(w[3]), float(w[5]), w[7] if len(w) > 7 else None))
+        elif kind == "complete":
+            self.complete = w[1]
         elif kind == "later":
             self.later.append(" ".join(w[1:]))
         elif kind == "decor":
@@ -139,46 +197,11 @@ class Level:
         else:
             raise ValueError("unknown line kind " + kind)
 
-    def add_enemies_of_the_air_and_water(self, add, prop, next_id):
-        """Archers, bees with their zones, pools, fish spawners and enemy spawners."""
-        def rect(columns, rows):
-            """Tiled position and size of the rectangle over those cells."""
-            x0, y_top = columns[0] * TILE, (self.height - rows[-1] - 1) * TILE
-            return x0, y_top, len(columns) * TILE, len(rows) * TILE
-
-        counts = {}
-
-        def name_of(kind):
-            counts[kind] = counts.get(kind, 0) + 1
-            return "%s %d" % (kind, counts[kind])
-
-        for columns, rows in self.pools:
-            x, y, w, h = rect(columns, rows)
-            add("", name_of("Water"), x, y, [prop("collider", "box"), prop("trigger", True), prop("tag", "Water"),
-                                              prop("layer", "Water")], width=w, height=h, point=False)
-        for kind, x, r, extra in self.flyers:
-            cx = (x + 0.5) * TILE
-            if kind == "archer":
-                # The archer's origin is at its feet, on the floor of its cell.
-                add("Archer" if extra == "left" else "ArcherRight", name_of("Archer"), cx, (self.height - r) * TILE)
-            elif kind == "bee":
-                bee_id = next_id[0]
-                name = name_of("Bee")
-                add("Bee", name, cx, (self.height - r - 0.5) * TILE)
-                zx, zy, zw, zh = rect(*extra)
-                add("BeeZone", name + " zone", zx, zy, [
-                    {"name": "BeeActivator.bee", "type": "object", "value": bee_id},
-                    prop("sizeField", "BoxCollider2D.size")], width=zw, height=zh, point=False)
-            elif kind == "fish":
-                # Just above the pool's floor, so the fish starts clear of it.
-                add("FishSpawner", name_of("FishSpawner"), cx, (self.height - r - 0.3) * TILE)
-        for template, x, r, seconds, boss in self.spawners:
-            props = [prop("EnemySpawner.enemy", "template:" + template), prop("EnemySpawner.spawnDelay", seconds)]
-            if boss:
-                props.append(prop("EnemySpawner.EnemyBoss", boss))
-            add("EnemySpawner", name_of("EnemySpawner"), (x + 0.5) * TILE, (self.height - r - 0.5) * TILE, props)
-
     # ---- tiles -------------------------------------------------------------------------------
+
+    def world_row(self, second):
+        """The first tile id of the world's ground row (second=False) or of its second row."""
+        return (2 * WORLDS.index(self.world) + (1 if second else 0)) * 16
 
     def is_solid(self, x, r):
         # Beyond the sides and below the bottom the ground goes on; above the top is open sky.
@@ -198,7 +221,16 @@ class Level:
             mask |= BELOW
         if self.is_solid(x - 1, r):
             mask |= LEFT
-        return 2 * WORLDS.index(self.world) * 16 + mask
+        return self.world_row(False) + mask
+
+    def plank_tile(self, x, r):
+        left, right = (x - 1, r) in self.planks, (x + 1, r) in self.planks
+        kind = PLANK_MIDDLE if left and right else PLANK_RIGHT if left else PLANK_LEFT if right else PLANK_SINGLE
+        return self.world_row(True) + kind
+
+    def water_tile(self, x, r):
+        surface = (x, r + 1) not in self.water
+        return self.world_row(True) + (WATER_SURFACE if surface else WATER_DEPTH)
 
     def surface(self, x):
         """The lowest empty row above ground in column x (where things stand)."""
@@ -206,6 +238,25 @@ class Level:
         while (x, r) in self.solid:
             r += 1
         return r
+
+    def pit_shafts(self):
+        """Cells of the dark shaft behind each pit: from row 0 up to the lower of its two rims."""
+        cells = {}
+        x = 0
+        while x < self.width:
+            if (x, 0) in self.solid or (x, 0) in self.water:
+                x += 1
+                continue
+            first = x
+            while x < self.width and (x, 0) not in self.solid and (x, 0) not in self.water:
+                x += 1
+            rims = [self.surface(c) for c in (first - 1, x) if 0 <= c < self.width]
+            top = min(rims) if rims else self.height
+            for c in range(first, x):
+                for r in range(top):
+                    if (c, r) not in self.solid:
+                        cells[(c, r)] = PIT_TOP if r == top - 1 else PIT_DEEP
+        return cells
 
     def layer_data(self, cell):
         data = []
@@ -218,7 +269,51 @@ class Level:
 
     # ---- the map -------------------------------------------------------------------------------
 
-    def build(self, tileset="tiles.tsj"):
+    def enemy_counts(self):
+        """M and E: patrols, archers, bees and fish spawners (a spawner's brood never counts)."""
+        secrets = [e[6] for e in self.enemies] + [f[4] for f in self.flyers]
+        return len(secrets) - sum(secrets), len(secrets)
+
+    def add_enemies_of_the_air_and_water(self, add, prop, next_id, off_path):
+        """Archers, bees with their zones, fish spawners and enemy spawners."""
+        def rect(columns, rows):
+            """Tiled position and size of the rectangle over those cells."""
+            x0, y_top = columns[0] * TILE, (self.height - rows[-1] - 1) * TILE
+            return x0, y_top, len(columns) * TILE, len(rows) * TILE
+
+        counts = {}
+
+        def name_of(kind):
+            counts[kind] = counts.get(kind, 0) + 1
+            return "%s %d" % (kind, counts[kind])
+
+        for kind, x, r, extra, secret in self.flyers:
+            cx = (x + 0.5) * TILE
+            if kind == "archer":
+                # The archer's origin is at its feet, on the floor of its cell.
+                name = name_of("Archer")
+                add("Archer" if extra == "left" else "ArcherRight", name, cx, (self.height - r) * TILE)
+            elif kind == "bee":
+                bee_id = next_id[0]
+                name = name_of("Bee")
+                add("Bee", name, cx, (self.height - r - 0.5) * TILE)
+                zx, zy, zw, zh = rect(*extra)
+                add("BeeZone", name + " zone", zx, zy, [
+                    {"name": "BeeActivator.bee", "type": "object", "value": bee_id},
+                    prop("sizeField", "BoxCollider2D.size")], width=zw, height=zh, point=False)
+            else:
+                # Just above the pool's floor, so the fish starts clear of it.
+                name = name_of("FishSpawner")
+                add("FishSpawner", name, cx, (self.height - r - 0.3) * TILE)
+            if secret:
+                off_path.append(name)
+        for template, x, r, seconds, boss in self.spawners:
+            props = [prop("EnemySpawner.enemy", "template:" + template), prop("EnemySpawner.spawnDelay", seconds)]
+            if boss:
+                props.append(prop("EnemySpawner.EnemyBoss", boss))
+            add("EnemySpawner", name_of("EnemySpawner"), (x + 0.5) * TILE, (self.height - r - 0.5) * TILE, props)
+
+    def build(self):
         objects = []
         next_id = [1]
 
@@ -226,9 +321,10 @@ class Level:
             """Tiled pixel position of the centre of cell (x, r)."""
             return (x + 0.5) * TILE, (self.height - r - 0.5) * TILE
 
-        def add(template, name, x, y, props=(), width=0, height=0, point=True):
+        def add(template, name, x, y, props=(), width=0, height=0, point=True, rotation=0.0):
+            # Tiled turns clockwise; the descriptions turn counter-clockwise like the game.
             o = {"id": next_id[0], "name": name, "type": template, "x": x, "y": y, "width": width,
-                 "height": height, "rotation": 0, "visible": True}
+                 "height": height, "rotation": -rotation if rotation else 0, "visible": True}
             if point:
                 o["point"] = True
             if props:
@@ -241,19 +337,22 @@ class Level:
                 "float" if isinstance(value, float) else "string"
             return {"name": name, "type": kind, "value": value}
 
-        start = next(((x, r) for t, x, r, _ in self.objects if t == "Start-Flag"), None)
+        start = next(((x, r) for t, x, r, _, _, _ in self.objects if t == "Start-Flag"), None)
         if start is None:
             sys.exit("level %s has no Start-Flag" % self.name)
 
-        # What every level needs.
-        game = [prop("GameCtrl." + k, v) for k, v in sorted(self.properties.items())]
+        # What every level needs; the camera carries the world's background layers.
+        settings = dict(self.properties)
+        settings.setdefault("gameTheme", "music:%s/drums" % self.world)
+        game = [prop("GameCtrl." + k, v) for k, v in sorted(settings.items())]
+        camera = "MainCamera" if self.world == "meadow" else "MainCamera" + self.world.capitalize()
         add("DataCtrl", "DataCtrl", 0, 0)
         add("GameCtrl", "GameCtrl", 0, 0, game)
         add("HUD", "HUD", 0, 0)
         add("GFXCtrl", "GFXCtrl", 0, 0)
         add("AudioCtrl", "AudioCtrl", 0, 0)
         add("CheckpointCtrl", "CheckpointCtrl", 0, 0)
-        add("MainCamera", "Main Camera", *px(*start))
+        add(camera, "Main Camera", *px(*start))
         add("GameCam", "Game Cam", *px(*start))
         add("BossCam", "Boss Cam", *px(*start))
         sx, sy = px(*start)
@@ -270,22 +369,39 @@ class Level:
         add("FallOutZone", "GarbageCtrl", -5 * TILE, self.height * TILE, [prop("sizeField", "BoxCollider2D.size")],
             width=(self.width + 10) * TILE, height=4 * TILE, point=False)
 
-        placed = []
-        for template, x, r, text in self.objects:
+        for template, x, r, text, rotation, size in self.objects:
             name = template if template == "Start-Flag" else (text if text else template)
             props = ()
             if template == "Sign" and text:
                 name = "Sign: " + text
                 props = (prop("DialogueCtrl.dialogueText", text),)   # the words its dialogue box shows
-            add(template, name, *px(x, r), props)
-            placed.append(template)
+            if size:
+                # The trigger grows from the object's own cell to the right and up.
+                w, h = size
+                props += (prop("BoxCollider2D.size", "[%g, %g]" % (w, h)),
+                          prop("BoxCollider2D.offset", "[%g, %g]" % ((w - 1) / 2, (h - 1) / 2)))
+            cx, cy = px(x, r)
+            if template in STANDS_ON_FOOT:
+                cy += TILE / 2
+            add(template, name, cx, cy, props, rotation=rotation)
+
+        # Each pool: a "Water" trigger from its surface to its bottom. The water tiles show it, so
+        # the trigger's own picture stays clear.
+        for n, (columns, rows) in enumerate(self.pools, 1):
+            w, h = len(columns), len(rows)
+            add("Water", "Water %d" % n, columns[0] * TILE, (self.height - rows[-1] - 1) * TILE,
+                [prop("sizeField", "BoxCollider2D.size"), prop("SpriteRenderer.color", "[0, 0, 0, 0]")],
+                width=w * TILE, height=h * TILE, point=False)
 
         # Enemies stand on the surface (their origin is at the feet) and patrol between two
         # markers in their own row; each marker's name is unique, as object properties name it.
         counts = {}
-        for template, x, r, left, right, speed in self.enemies:
+        off_path = []
+        for template, x, r, left, right, speed, secret in self.enemies:
             counts[template] = counts.get(template, 0) + 1
             name = "%s %d" % (template, counts[template])
+            if secret:
+                off_path.append(name)
             ids = []
             for side, bx in (("left", left), ("right", right)):
                 cx, cy = px(bx, r)
@@ -296,47 +412,60 @@ class Level:
                 {"name": "EnemyPatrol.leftBound", "type": "object", "value": ids[0]},
                 {"name": "EnemyPatrol.rightBound", "type": "object", "value": ids[1]},
                 prop("EnemyPatrol.moveSpeed", speed)])
+        self.add_enemies_of_the_air_and_water(add, prop, next_id, off_path)
 
-        self.add_enemies_of_the_air_and_water(add, prop, next_id)
+        if self.complete:
+            main_path, everything = self.enemy_counts()
+            one, two, three = thresholds(main_path, everything, settings.get("enemyValue", ENEMY_VALUE))
+            number = int(self.name) if self.name.isdigit() else 0
+            add(self.complete, "LevelCompletePanel", 0, 0, [
+                prop("LevelCompleteCtrl.levelNumber", number), prop("LevelCompleteCtrl.ScoreForOneStar", one),
+                prop("LevelCompleteCtrl.ScoreForTwoStars", two), prop("LevelCompleteCtrl.ScoreForThreeStars", three)])
 
         ground = self.layer_data(lambda x, r: self.ground_tile(x, r) if (x, r) in self.solid else None)
         decor_at = {}
         for kind, x in self.decor:
             r = self.surface(x)
             if r < self.height and (x, r) not in self.solid:
-                decor_at[(x, r)] = (2 * WORLDS.index(self.world) + 1) * 16 + DECOR[kind]
+                decor_at[(x, r)] = self.world_row(True) + DECOR[kind]
         decor = self.layer_data(lambda x, r: decor_at.get((x, r)))
-        # Pools: the world's moving water surface on their top row, still water below.
-        water_at = {}
-        for columns, rows in self.pools:
-            for x in columns:
-                for r in rows:
-                    water_at[(x, r)] = 2 * WORLDS.index(self.world) * 16 + (WATER_SURFACE if r == rows[-1] else WATER_DEPTH)
-        water = self.layer_data(lambda x, r: water_at.get((x, r)))
+        shafts = self.pit_shafts()
+        shaft = self.layer_data(lambda x, r: self.world_row(True) + shafts[(x, r)] if (x, r) in shafts else None)
 
-        def tile_layer(lid, name, data, props):
-            return {"id": lid, "name": name, "type": "tilelayer", "width": self.width, "height": self.height,
+        def tile_layer(name, data, props):
+            return {"name": name, "type": "tilelayer", "width": self.width, "height": self.height,
                     "x": 0, "y": 0, "opacity": 1, "visible": True, "data": data, "properties": props}
 
         layers = [
-            tile_layer(1, "Decor", decor, [prop("collider", "none"), prop("sortingOrder", -9)]),
-            tile_layer(2, "Ground", ground, [prop("collider", "solid"), prop("tag", "Ground"), prop("layer", "Ground")]),
+            tile_layer("Pits", shaft, [prop("collider", "none"), prop("sortingOrder", -20)]),
+            tile_layer("Decor", decor, [prop("collider", "none"), prop("sortingOrder", -9)]),
+            tile_layer("Ground", ground, [prop("collider", "solid"), prop("tag", "Ground"), prop("layer", "Ground")]),
         ]
-        if water_at:
+        if self.planks:
+            layers.append(tile_layer("Planks", self.layer_data(
+                lambda x, r: self.plank_tile(x, r) if (x, r) in self.planks else None),
+                [prop("collider", "oneway"), prop("tag", "Platform"), prop("layer", "Platform")]))
+        if self.water:
             # Over the fish (drawn at 25) and a little see-through, so a fish under water shows.
-            layers.append(tile_layer(4, "Water", water, [prop("collider", "none"), prop("sortingOrder", 30)]))
+            layers.append(tile_layer("Water", self.layer_data(
+                lambda x, r: self.water_tile(x, r) if (x, r) in self.water else None),
+                [prop("collider", "none"), prop("sortingOrder", 30)]))
             layers[-1]["opacity"] = 0.8
-        layers += [
-            {"id": 3, "name": "Objects", "type": "objectgroup", "draworder": "topdown", "opacity": 1,
-             "visible": True, "x": 0, "y": 0, "objects": objects},
-        ]
+        layers.append({"name": "Objects", "type": "objectgroup", "draworder": "topdown", "opacity": 1,
+                       "visible": True, "x": 0, "y": 0, "objects": objects})
+        for i, layer in enumerate(layers, 1):
+            layer["id"] = i
+        map_props = [prop("world", self.world)]
+        if off_path:
+            map_props.append({"name": "offPathEnemies", "type": "string", "value": json.dumps(off_path)})
         return {
             "compressionlevel": -1, "type": "map", "version": "1.10", "tiledversion": "1.10.2",
             "orientation": "orthogonal", "renderorder": "right-down", "infinite": False,
             "width": self.width, "height": self.height, "tilewidth": TILE, "tileheight": TILE,
-            "nextlayerid": max(layer["id"] for layer in layers) + 1, "nextobjectid": next_id[0],
-            "properties": [prop("world", self.world)],
-            "tilesets": [{"firstgid": 1, "source": tileset}],
+            "nextlayerid": len(layers) + 1, "nextobjectid": next_id[0],
+            "properties": map_props,
+            "tilesets": [{"firstgid": 1, "source": os.path.relpath(os.path.join(LEVELS, "tiles.tsj"),
+                                                                   self.out_dir).replace(os.sep, "/")}],
             "layers": layers,
         }
 
@@ -359,23 +488,22 @@ def write_map(doc, path):
 
 def main(names):
     if not names:
-        names = sorted(f[:-6] for f in os.listdir(HERE) if f.endswith(".level"))
+        names = sorted((f[:-6] for f in os.listdir(HERE) if f.endswith(".level")), key=lambda n: (len(n), n))
     for name in names:
         if name.endswith(".level"):
-            # A description elsewhere (a test map): the map goes beside it, with the game's tiles.
-            source = os.path.abspath(name)
-            path = source[:-6] + ".tmj"
-            tileset = os.path.relpath(os.path.join(LEVELS, "tiles.tsj"), os.path.dirname(path))
-            name = os.path.basename(source)[:-6]
+            source, out_dir, name = name, os.path.dirname(os.path.abspath(name)), os.path.basename(name)[:-6]
         else:
-            source = os.path.join(HERE, name + ".level")
-            path = os.path.join(LEVELS, name + ".tmj")
-            tileset = "tiles.tsj"
+            source, out_dir = os.path.join(HERE, name + ".level"), LEVELS
         level = Level(name)
+        level.out_dir = out_dir
         level.parse(source)
-        doc = level.build(tileset)
+        doc = level.build()
+        path = os.path.join(out_dir, name + ".tmj")
         write_map(doc, path)
-        print("wrote %s (%d x %d)" % (os.path.relpath(path, ROOT), level.width, level.height))
+        main_path, everything = level.enemy_counts()
+        one, two, three = thresholds(main_path, everything)
+        print("wrote %s (%d x %d, M %d, E %d: stars 1 up to %d, 2 from %d, 3 from %d)" % (
+            os.path.relpath(path, ROOT), level.width, level.height, main_path, everything, one, two, three))
         if level.later:
             print("  not placed yet (templates to come): " + "; ".join(level.later))
 
