@@ -1,0 +1,622 @@
+#include "ReplayMaker.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <ostream>
+#include <optional>
+#include <set>
+
+#include "app/BuildList.h"
+#include "app/ExpressionEvaluator.h"
+#include "app/HeadlessRunner.h"
+#include "app/JsonText.h"
+#include "app/Replay.h"
+#include "app/ScriptRunner.h"
+#include "data/DataCtrl.h"
+#include "data/GameData.h"
+#include "enemies/Enemy.h"
+#include "level/GameCtrl.h"
+#include "platform/content/ContentLoaders.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvents.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/AppPaths.h"
+#include "player/PlayerCtrl.h"
+
+namespace fq::replays {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int k_FramesPerSecond = 30;
+/// Frames without progress while a direction is held before the dog counts as stuck.
+constexpr int k_StuckFrames = 30;
+/// Below its last footing by this much, a falling dog can no longer be saved by a tap.
+constexpr float k_DropMargin = 0.3f;
+/// How far past its target a stomp counts as missed.
+constexpr float k_MissedBy = 2.5f;
+/// Frames the countdown at the level start may take at most.
+constexpr int k_CountdownFrames = 600;
+/// Frames after the win for the complete screen to award and show its stars.
+constexpr int k_CompleteScreenFrames = 180;
+
+const char* k_Jump = "HUD/MobileControls/btn_jump";
+const char* k_Fire = "HUD/MobileControls/btn_fire";
+const char* k_Right = "HUD/MobileControls/btn_move_right";
+const char* k_Left = "HUD/MobileControls/btn_move_left";
+
+/// The game as the program sets it up for a headless run, in `dataFolder`, seeded with `seed`.
+void SetUpGame(const std::string& dataFolder, std::uint64_t seed, int frameRate) {
+    Log::SetEchoLevel(LogLevel::Error);
+    AppPaths::SetDataFolder(dataFolder);
+    Engine::Instance().Reset();
+    InstallContentLoaders();
+    Physics2D::Install();
+    BuildList::Install({});
+    InputEvents::SetScreenSize({1280, 720});
+    Input::Reset();
+    Random::Seed(seed);
+    Time::SetTargetFrameRate(frameRate);
+}
+
+std::string MakeTempFolder(const std::string& what) {
+    std::string pattern = (fs::temp_directory_path() / ("fq-" + what + "-XXXXXX")).string();
+    char* made = ::mkdtemp(pattern.data());
+    return made ? made : pattern;
+}
+
+GameCtrl* Level() { return GameCtrl::instance.Get(); }
+PlayerCtrl* Dog() { return PlayerCtrl::instance.Get(); }
+GameData* Record() { return DataCtrl::Instance() ? &DataCtrl::Instance()->gameData() : nullptr; }
+GameState State() { return Level() ? Level()->currentState.Get() : GameState::Loading; }
+
+Vector3 DogAt() {
+    PlayerCtrl* dog = Dog();
+    return dog ? dog->transform().position() : Vector3{0, 0, 0};
+}
+
+/// Gone, switched off or defeated: what a stomp or a shot is for.
+bool Defeated(const std::string& name) {
+    GameObject* go = Engine::Instance().Find(name, true);
+    if (!go || go->IsDestroyRequested() || !go->activeInHierarchy()) return true;
+    if (const Enemy* e = go->GetComponent<Enemy>()) return e->currentState == EnemyState::dead;
+    return false;
+}
+
+bool CanThrow() {
+    PlayerCtrl* dog = Dog();
+    if (!dog) return false;
+    const std::optional<Json> ready = dog->ReadField("fireNow");
+    return ready && ready->is_boolean() && ready->get<bool>();
+}
+
+} // namespace
+
+const char* ReasonText(Outcome::Reason r) {
+    switch (r) {
+        case Outcome::Reason::Reached: return "reached";
+        case Outcome::Reason::Hurt: return "hurt";
+        case Outcome::Reason::Died: return "died";
+        case Outcome::Reason::Stuck: return "stuck";
+        case Outcome::Reason::TimedOut: return "out of time";
+        case Outcome::Reason::LevelEnded: return "the level ended first";
+        case Outcome::Reason::NoTarget: return "no such target";
+        case Outcome::Reason::Missed: return "ran past it";
+    }
+    return "?";
+}
+
+ReplayMaker::ReplayMaker(const Route& route, MakerOptions options, std::ostream& out)
+    : m_route(route), m_options(options), m_out(out) {}
+
+ReplayMaker::~ReplayMaker() {
+    delete m_host;
+    Engine::Instance().Reset();
+    std::error_code ec;
+    if (!m_dataFolder.empty()) fs::remove_all(m_dataFolder, ec);
+    if (!m_scratch.empty()) fs::remove_all(m_scratch, ec);
+}
+
+int ReplayMaker::frame() const { return static_cast<int>(Time::frameCount()); }
+
+void ReplayMaker::Press(const std::string& button, bool down, bool record) {
+    const Json event = down ? Json{{"press", button}} : Json{{"release", button}};
+    std::string error;
+    if (!m_host->ApplyInput(event, error)) m_out << m_route.file << ": " << error << std::endl;
+    if (record) m_actions[Time::frameCount() + 1].push_back(event);
+}
+
+// ---- one attempt ---------------------------------------------------------------------------
+
+Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, bool record) {
+    using K = Step::Kind;
+    Outcome o;
+    GameData* record0 = Record();
+    const int lives0 = record0 ? record0->lives : 0;
+    const int health0 = record0 ? record0->health : 0;
+    const int limit = static_cast<int>(std::lround((step.kind == K::Wait ? step.seconds : step.within) * k_FramesPerSecond));
+    const std::set<int> taps(presses.begin(), presses.end());
+
+    ExpressionEvaluator evaluator;
+    Json right;
+    if (step.kind == K::Until) {
+        EvalFailure failure;
+        if (!evaluator.Operand(step.right, right, failure)) right = step.right;
+    }
+    auto reached = [&](int k) {
+        const Vector3 p = DogAt();
+        switch (step.kind) {
+            case K::Wait: return k >= limit;
+            case K::To:
+                if (!step.air && !(Dog() && Dog()->isGrounded)) return false;
+                if (p.y < step.atLeast) return false;
+                return m_held < 0 ? p.x <= step.x : p.x >= step.x;
+            case K::Reach: return std::hypot(p.x - step.x, p.y + 0.44f - step.y) <= step.radius;
+            case K::Until: {
+                Json left;
+                EvalFailure failure;
+                if (!evaluator.Operand(step.left, left, failure)) return false;
+                bool held = false;
+                std::string why;
+                return CompareJson(left, step.op, right, 0, held, why) && held;
+            }
+            case K::Stomp:
+            case K::Shoot: return Defeated(step.target);
+            case K::Finish: return State() == GameState::Win;
+            default: return true;
+        }
+    };
+    if ((step.kind == K::Stomp || step.kind == K::Shoot) && !Engine::Instance().Find(step.target, true)) {
+        o.reason = Outcome::Reason::NoTarget;
+        return o;
+    }
+
+    const bool searchesProgress =
+        step.kind == K::To || step.kind == K::Reach || step.kind == K::Finish || step.kind == K::Stomp;
+    Vector3 p = DogAt();
+    float markX = p.x, footing = p.y;
+    int markFrame = 0, lastSafe = 0, lastBehind = 0;
+    // A stomp, a place to reach or a raised place to land on is missed once the dog has run past
+    // it; the taps that could have made it come before the dog passed it.
+    auto targetX = [&]() -> std::optional<float> {
+        if (m_held == 0) return std::nullopt;
+        if (step.kind == K::Reach || (step.kind == K::To && step.atLeast > -1e8f)) return step.x;
+        if (step.kind != K::Stomp) return std::nullopt;
+        GameObject* go = Engine::Instance().Find(step.target, true);
+        if (!go) return std::nullopt;
+        return go->transform().position().x;
+    };
+    bool playing = State() == GameState::Move;
+    for (int k = 0;; ++k) {
+        // What reaches the game before this frame: a tap is down for one frame.
+        if (m_jumpDown) {
+            Press(k_Jump, false, record);
+            m_jumpDown = false;
+        }
+        if (m_fireDown) {
+            Press(k_Fire, false, record);
+            m_fireDown = false;
+        }
+        // A dialogue box pauses the game until the player taps JUMP, as a player closes it.
+        const bool dialogue = Level() && Level()->isPaused;
+        if (taps.count(k) || dialogue) {
+            Press(k_Jump, true, record);
+            m_jumpDown = true;
+        }
+        if (step.kind == K::Shoot && !dialogue && CanThrow()) {
+            Press(k_Fire, true, record);
+            m_fireDown = true;
+        }
+        m_host->RunFrame();
+        const int done = k + 1;
+
+        const GameState state = State();
+        // After a respawn's countdown the controls are let go of; a player holds the button again.
+        if (!playing && state == GameState::Move && m_held != 0) {
+            const char* button = m_held > 0 ? k_Right : k_Left;
+            Press(button, false, record);
+            Press(button, true, record);
+        }
+        playing = state == GameState::Move || state == GameState::Hurt;
+
+        p = DogAt();
+        o.frames = done;
+        o.x = p.x;
+        o.y = p.y;
+        if (reached(done)) {
+            o.reason = Outcome::Reason::Reached;
+            return o;
+        }
+        GameData* g = Record();
+        if ((g && g->lives < lives0) || state == GameState::Dead || state == GameState::Lose) {
+            o.reason = Outcome::Reason::Died;
+            o.failFrame = std::min(done, lastSafe + 1);
+            return o;
+        }
+        if ((g && g->health < health0) || state == GameState::Hurt) {
+            o.reason = Outcome::Reason::Hurt;
+            o.failFrame = done;
+            return o;
+        }
+        if (state == GameState::Win && step.kind != K::Wait) {
+            o.reason = Outcome::Reason::LevelEnded;
+            o.failFrame = done;
+            return o;
+        }
+        // The last frame the dog stood, or was not yet below where it last stood: a tap after that
+        // comes too late to save a fall.
+        if (Dog() && Dog()->isGrounded) footing = p.y;
+        if (p.y >= footing - k_DropMargin) lastSafe = done;
+        if (const std::optional<float> tx = targetX()) {
+            const float ahead = (p.x - *tx) * static_cast<float>(m_held);
+            if (ahead < 0) lastBehind = done;
+            if (ahead > k_MissedBy) {
+                o.reason = Outcome::Reason::Missed;
+                o.failFrame = lastBehind + 1;
+                return o;
+            }
+        }
+        if (searchesProgress && m_held != 0) {
+            if (std::fabs(p.x - markX) > 0.05f) {
+                markX = p.x;
+                markFrame = done;
+            } else if (done - markFrame >= k_StuckFrames) {
+                o.reason = Outcome::Reason::Stuck;
+                o.failFrame = markFrame;
+                return o;
+            }
+        }
+        if (done >= limit) {
+            // Out of time: the taps that matter come before the dog stopped getting anywhere.
+            o.reason = Outcome::Reason::TimedOut;
+            o.failFrame = searchesProgress && m_held != 0 ? markFrame : done;
+            return o;
+        }
+    }
+}
+
+// ---- attempts side by side -----------------------------------------------------------------
+
+std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::vector<int>>& attempts) {
+    struct Running {
+        pid_t pid;
+        int fd;
+        std::size_t index;
+        int slot;
+    };
+    std::vector<Outcome> results(attempts.size());
+    std::vector<Running> running;
+    std::vector<bool> slotBusy(static_cast<std::size_t>(std::max(1, m_options.jobs)), false);
+    std::size_t next = 0;
+    std::cout.flush();
+    m_out.flush();
+    while (next < attempts.size() || !running.empty()) {
+        while (running.size() < slotBusy.size() && next < attempts.size()) {
+            const int slot = static_cast<int>(std::find(slotBusy.begin(), slotBusy.end(), false) - slotBusy.begin());
+            int fds[2];
+            if (::pipe(fds) != 0) {
+                results[next].reason = Outcome::Reason::TimedOut;
+                ++next;
+                continue;
+            }
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // The copy of the game plays the attempt in its own data folder, silently.
+                ::close(fds[0]);
+                const int null = ::open("/dev/null", O_WRONLY);
+                if (null >= 0) {
+                    ::dup2(null, 1);
+                    ::dup2(null, 2);
+                }
+                const std::string folder = m_scratch + "/" + std::to_string(slot);
+                std::error_code ec;
+                fs::remove_all(folder, ec);
+                fs::copy(m_dataFolder, folder, fs::copy_options::recursive, ec);
+                AppPaths::SetDataFolder(folder);
+                const Outcome o = Play(step, attempts[next], false);
+                const ssize_t written = ::write(fds[1], &o, sizeof o);
+                ::_exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
+            }
+            ::close(fds[1]);
+            if (pid < 0) {
+                ::close(fds[0]);
+                results[next].reason = Outcome::Reason::TimedOut;
+                ++next;
+                continue;
+            }
+            slotBusy[static_cast<std::size_t>(slot)] = true;
+            running.push_back({pid, fds[0], next, slot});
+            ++next;
+        }
+        int status = 0;
+        const pid_t done = ::waitpid(-1, &status, 0);
+        auto it = std::find_if(running.begin(), running.end(), [&](const Running& r) { return r.pid == done; });
+        if (it == running.end()) continue;
+        Outcome o;
+        if (::read(it->fd, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.reason = Outcome::Reason::TimedOut;
+        results[it->index] = o;
+        ::close(it->fd);
+        slotBusy[static_cast<std::size_t>(it->slot)] = false;
+        running.erase(it);
+    }
+    return results;
+}
+
+// ---- the search ----------------------------------------------------------------------------
+
+bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest) {
+    // Depth first over added taps: a failing attempt says when it could last have been saved, and
+    // taps are tried from just before then backwards (the latest take-off clears the most).
+    struct Node {
+        std::vector<int> presses;
+        Outcome outcome;
+    };
+    std::vector<Node> stack;
+    {
+        const std::vector<Outcome> first = Try(step, {presses});
+        --budget;
+        stack.push_back({presses, first.front()});
+    }
+    auto further = [&](const Outcome& o) {
+        if ((m_held >= 0 && o.x > furthest.x) || (m_held < 0 && o.x < furthest.x)) furthest = o;
+    };
+    furthest = stack.back().outcome;
+    while (!stack.empty()) {
+        Node node = std::move(stack.back());
+        stack.pop_back();
+        if (node.outcome.ok()) {
+            presses = node.presses;
+            found = node.outcome;
+            return true;
+        }
+        further(node.outcome);
+        if (static_cast<int>(node.presses.size()) >= step.presses || budget <= 0) continue;
+        const int lo = std::max(node.presses.empty() ? 0 : node.presses.back() + 2,
+                                node.outcome.failFrame - 1 - m_options.searchWindowFrames);
+        std::vector<std::vector<int>> attempts;
+        for (int t = node.outcome.failFrame - 1; t >= lo && static_cast<int>(attempts.size()) < budget; --t) {
+            std::vector<int> more = node.presses;
+            more.push_back(t);
+            attempts.push_back(more);
+        }
+        if (attempts.empty()) continue;
+        const std::vector<Outcome> outcomes = Try(step, attempts);
+        budget -= static_cast<int>(attempts.size());
+        if (m_options.traceAttempts)
+            for (std::size_t i = 0; i < outcomes.size(); ++i) {
+                m_out << "    taps";
+                for (int t : attempts[i]) m_out << " " << t;
+                m_out << ": " << ReasonText(outcomes[i].reason) << " after " << outcomes[i].frames << " (save by "
+                      << outcomes[i].failFrame << ") at (" << outcomes[i].x << ", " << outcomes[i].y << ")" << std::endl;
+            }
+        for (std::size_t i = 0; i < outcomes.size(); ++i)
+            if (outcomes[i].ok()) {
+                presses = attempts[i];
+                found = outcomes[i];
+                return true;
+            }
+        // Deeper in the same order: the latest tap's children are looked at first.
+        for (std::size_t i = outcomes.size(); i-- > 0;) stack.push_back({attempts[i], outcomes[i]});
+    }
+    return false;
+}
+
+bool ReplayMaker::RunStep(const Step& step) {
+    using K = Step::Kind;
+    const Vector3 before = DogAt();
+    const int startFrame = frame();
+    auto where = [&] { return m_route.file + ":" + std::to_string(step.line) + ": " + step.text; };
+    switch (step.kind) {
+        case K::Hold:
+            if (m_held == step.direction) return true;
+            if (m_held != 0) Press(m_held > 0 ? k_Right : k_Left, false, true);
+            if (step.direction != 0) Press(step.direction > 0 ? k_Right : k_Left, true, true);
+            m_held = step.direction;
+            return true;
+        case K::Jump:
+        case K::Fire:
+            if (m_jumpDown || m_fireDown) {
+                // Let go of the last tap first: one frame passes.
+                Step idle;
+                idle.kind = K::Wait;
+                idle.seconds = 1.0f / k_FramesPerSecond;
+                Play(idle, {}, true);
+            }
+            Press(step.kind == K::Jump ? k_Jump : k_Fire, true, true);
+            (step.kind == K::Jump ? m_jumpDown : m_fireDown) = true;
+            return true;
+        default: break;
+    }
+    std::vector<int> presses;
+    Outcome found, furthest;
+    int budget = m_options.budgetPerStep;
+    if (step.kind == K::Wait) {
+        found = Play(step, {}, true);
+        if (!found.ok()) {
+            m_out << where() << ": " << ReasonText(found.reason) << " while waiting" << std::endl;
+            return false;
+        }
+        return true;
+    }
+    if (!Search(step, presses, found, budget, furthest)) {
+        m_out << where() << ": no input found after " << (m_options.budgetPerStep - budget) << " attempts; the furthest ("
+              << ReasonText(furthest.reason) << " after " << furthest.frames << " frames) ended at (" << furthest.x << ", "
+              << furthest.y << ")" << std::endl;
+        return false;
+    }
+    const Outcome played = Play(step, presses, true);
+    if (!played.ok() || played.frames != found.frames) {
+        m_out << where() << ": the chosen input did not play the same way again (" << ReasonText(played.reason) << " after "
+              << played.frames << " frames, expected " << found.frames << ")" << std::endl;
+        return false;
+    }
+    if (m_options.verbose || step.kind == K::Finish) {
+        const Vector3 after = DogAt();
+        m_out << "  " << step.text << ": frames " << startFrame << "-" << frame() << ", (" << before.x << ", " << before.y
+              << ") -> (" << after.x << ", " << after.y << "), taps " << presses.size() << ", attempts "
+              << (m_options.budgetPerStep - budget) << std::endl;
+    }
+    return true;
+}
+
+// ---- the whole run -------------------------------------------------------------------------
+
+bool ReplayMaker::Make() {
+    m_dataFolder = MakeTempFolder("replay-data");
+    m_scratch = MakeTempFolder("replay-attempts");
+    SetUpGame(m_dataFolder, m_route.seed, k_FramesPerSecond);
+    if (!SceneManager::LoadSceneNow("Boot")) {
+        m_out << m_route.file << ": the boot scene could not be loaded" << std::endl;
+        return false;
+    }
+    m_host = new HeadlessRunner(nullptr);
+    if (!SceneManager::Exists(m_route.scene)) {
+        m_out << m_route.file << ": there is no scene " << m_route.scene << std::endl;
+        return false;
+    }
+    // As the level replays start: the level loads at the first frame, over the boot scene.
+    m_host->RequestScene(m_route.scene);
+    m_actions[1].push_back({{"load", m_route.scene}});
+    m_host->RunFrame();
+    for (int i = 0; i < k_CountdownFrames && State() != GameState::Move; ++i) m_host->RunFrame();
+    if (State() != GameState::Move) {
+        m_out << m_route.file << ": the level never started" << std::endl;
+        return false;
+    }
+    for (const Step& step : m_route.steps)
+        if (!RunStep(step)) return false;
+    // The complete screen: let go of the controls and let it award and show the stars.
+    if (m_held != 0) {
+        Press(m_held > 0 ? k_Right : k_Left, false, true);
+        m_held = 0;
+    }
+    if (State() == GameState::Win) {
+        Step tail;
+        tail.kind = Step::Kind::Wait;
+        tail.seconds = static_cast<float>(k_CompleteScreenFrames) / k_FramesPerSecond;
+        Play(tail, {}, true);
+    }
+    m_endFrame = Time::frameCount();
+    return CheckEnd();
+}
+
+bool ReplayMaker::CheckEnd() {
+    GameObject* panel = Engine::Instance().Find("LevelCompletePanel", true);
+    int level = 0;
+    if (panel)
+        if (Component* screen = panel->GetComponentByTypeName("LevelCompleteCtrl"))
+            if (std::optional<Json> n = screen->ReadField("levelNumber"); n && n->is_number()) level = n->get<int>();
+    m_expects.clear();
+    const bool finished = std::any_of(m_route.steps.begin(), m_route.steps.end(),
+                                      [](const Step& s) { return s.kind == Step::Kind::Finish; });
+    if (finished) {
+        m_expects.push_back("expect GameCtrl.currentState == \"Win\"");
+        m_expects.push_back("expect LevelCompletePanel.active == true");
+    }
+    if (finished && level > 0 && m_route.stars > 0) {
+        const std::string stars = "data.numberOfStars[" + std::to_string(level) + "]";
+        m_expects.push_back("expect " + stars + (m_route.stars >= 3 ? " == 3" : " >= " + std::to_string(m_route.stars)));
+        if (m_route.stars >= 2) m_expects.push_back("expect data.isUnlocked[" + std::to_string(level + 1) + "] == true");
+    }
+    if (m_route.kills >= 0) {
+        const int value = Level() ? Level()->enemyValue : 20;
+        m_expects.push_back("expect LevelCompleteCtrl.score <= " + std::to_string(value * m_route.kills));
+    }
+    for (const std::string& e : m_route.expects) m_expects.push_back(e);
+    if (finished) m_expects.push_back("expect-log Number of stars awarded");
+
+    ScriptRunner runner(*m_host, m_out);
+    int failed = 0;
+    for (std::size_t i = 0; i < m_expects.size(); ++i)
+        if (runner.RunLine(m_expects[i], m_route.file, 0) != ScriptRunner::k_Passed) ++failed;
+    const int score = Level() ? Level()->GetScore() : 0;
+    const int value = Level() && Level()->enemyValue > 0 ? Level()->enemyValue : 20;
+    const GameData* g = Record();
+    m_out << m_route.replay << ": " << m_endFrame << " frames (" << (m_endFrame / k_FramesPerSecond / 60) << ":"
+          << (m_endFrame / k_FramesPerSecond % 60 < 10 ? "0" : "") << (m_endFrame / k_FramesPerSecond % 60)
+          << "), kills " << score / value << ", coins " << (Level() ? Level()->coinsCollectedOnLevel : 0) << ", stars "
+          << (g && level > 0 ? SafeGet(g->numberOfStars, level, "numberOfStars") : 0) << std::endl;
+    return failed == 0;
+}
+
+bool ReplayMaker::Write(const std::string& path, std::string& error) const {
+    std::ofstream out(path + ".tmp", std::ios::binary);
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    for (const std::string& line : m_route.description) out << "# " << line << "\n";
+    out << "# Made by the replay maker from " << fs::path(m_route.file).filename().string()
+        << "; make it again with scripts/make-replays.\n";
+    Json header = {{"replay", 1}, {"seed", m_route.seed}, {"scene", "Boot"}, {"frameRate", k_FramesPerSecond},
+                   {"fixedStep", std::round(Time::fixedDeltaTime() * 1e6) / 1e6}, {"checksumEvery", 30}};
+    out << header.dump() << "\n";
+    for (const auto& [f, events] : m_actions) out << Json{{"f", f}, {"in", events}}.dump() << "\n";
+    out << Json{{"end", m_endFrame}}.dump() << "\n";
+    for (const std::string& e : m_expects) {
+        if (e.rfind("expect-log ", 0) == 0) out << Json{{"expect-log", e.substr(11)}}.dump() << "\n";
+        else out << Json{{"expect", e.substr(7)}}.dump() << "\n";
+    }
+    out.close();
+    std::error_code ec;
+    fs::rename(path + ".tmp", path, ec);
+    if (ec) error = "cannot write " + path + ": " + ec.message();
+    return !ec;
+}
+
+// ---- playing a replay back -----------------------------------------------------------------
+
+int PlayBack(const std::string& replayPath, std::ostream* trace, int every,
+             const std::vector<std::pair<std::uint64_t, std::string>>& shots, std::ostream& out) {
+    ReplayFile replay;
+    std::string error;
+    if (!replay.Load(replayPath, error)) {
+        out << error << std::endl;
+        return ScriptRunner::k_ScriptError;
+    }
+    const std::string data = MakeTempFolder("replay-play");
+    SetUpGame(data, replay.header.seed, replay.header.frameRate);
+    int code = ScriptRunner::k_ScriptError;
+    if (SceneManager::LoadSceneNow(replay.header.scene)) {
+        HeadlessRunner host(nullptr);
+        ScriptRunner runner(host, out);
+        code = ScriptRunner::k_Passed;
+        for (std::uint64_t f = 1; f <= replay.endFrame && code != ScriptRunner::k_ScriptError; ++f) {
+            if (auto it = replay.actions.find(f); it != replay.actions.end())
+                for (const Json& action : it->second) {
+                    if (action.contains("load")) host.RequestScene(action["load"].get<std::string>());
+                    else if (action.contains("cmd")) runner.RunLine(action["cmd"].get<std::string>(), replayPath, 0);
+                    else if (!host.ApplyInput(action, error)) out << replayPath << ": " << error << std::endl;
+                }
+            host.RunFrame();
+            if (trace && every > 0 && f % static_cast<std::uint64_t>(every) == 0 && Dog()) {
+                const Vector3 p = DogAt();
+                *trace << f << " " << p.x << " " << p.y << " " << (Dog()->isGrounded ? 1 : 0) << "\n";
+            }
+            for (const auto& [at, file] : shots)
+                if (at == f && !SaveScreenshot(file)) out << "the picture " << file << " could not be written" << std::endl;
+        }
+        for (const auto& check : replay.checks) code = std::max(code, runner.RunLine(check.script, replayPath, check.line));
+    }
+    Engine::Instance().Reset();
+    std::error_code ec;
+    fs::remove_all(data, ec);
+    return code;
+}
+
+} // namespace fq::replays

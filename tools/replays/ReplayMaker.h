@@ -1,0 +1,83 @@
+// The replay maker: plays a level through the game's own headless runner and, step by step of a
+// route, searches the touch input (when to tap JUMP) that reaches each step's goal without a hit
+// or a death. Every attempt runs in a forked copy of the game, so the game state at the start of
+// a step is kept for free and attempts run side by side; the chosen input is then played for real
+// and recorded. The result is a replay file of touch-button presses that tests play back.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Route.h"
+#include "platform/core/Describe.h"
+
+namespace fq {
+class HeadlessRunner;
+}
+
+namespace fq::replays {
+
+/// How an attempt at a step ended.
+struct Outcome {
+    enum class Reason : int { Reached, Hurt, Died, Stuck, TimedOut, LevelEnded, NoTarget, Missed };
+    Reason reason = Reason::TimedOut;
+    int frames = 0;       // frames run (up to the goal)
+    int failFrame = 0;    // the last frame from which the run could have been saved
+    float x = 0, y = 0;   // the dog at the end
+    bool ok() const { return reason == Reason::Reached; }
+};
+
+const char* ReasonText(Outcome::Reason r);
+
+struct MakerOptions {
+    int jobs = 4;                  // attempts run side by side
+    int budgetPerStep = 4000;      // attempts a step may use
+    int searchWindowFrames = 45;   // how far back before a failure a tap is tried
+    bool verbose = false;
+    bool traceAttempts = false;    // every attempt's taps and outcome (to see why a step fails)
+};
+
+class ReplayMaker {
+public:
+    ReplayMaker(const Route& route, MakerOptions options, std::ostream& out);
+    ~ReplayMaker();
+
+    /// Sets the game up in a fresh data folder, loads the boot scene and the level, runs every
+    /// step, checks the end; false (with the reason printed) when a step finds no input.
+    bool Make();
+    /// Writes the replay (description, header, recorded input, end, expects) to `path`.
+    bool Write(const std::string& path, std::string& error) const;
+
+    int frame() const;
+
+private:
+    Outcome Play(const Step& step, const std::vector<int>& presses, bool record);
+    std::vector<Outcome> Try(const Step& step, const std::vector<std::vector<int>>& attempts);
+    bool Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest);
+    bool RunStep(const Step& step);
+    bool CheckEnd();
+    void Press(const std::string& button, bool down, bool record);
+    std::string Button(const std::string& name) const;
+
+    const Route& m_route;
+    MakerOptions m_options;
+    std::ostream& m_out;
+    std::string m_dataFolder;
+    std::string m_scratch;
+    HeadlessRunner* m_host = nullptr;
+    std::map<std::uint64_t, std::vector<Json>> m_actions;
+    std::uint64_t m_endFrame = 0;
+    std::vector<std::string> m_expects;
+    int m_held = 0;          // the direction held now
+    bool m_jumpDown = false; // a JUMP tap to let go of at the next frame
+    bool m_fireDown = false;
+};
+
+/// Plays a replay file back in-process (as `fetchquest --replay` does), printing the dog's
+/// position every `every` frames to `trace` (when given) and saving pictures at given frames.
+int PlayBack(const std::string& replayPath, std::ostream* trace, int every,
+             const std::vector<std::pair<std::uint64_t, std::string>>& shots, std::ostream& out);
+
+} // namespace fq::replays
