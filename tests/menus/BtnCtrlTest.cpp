@@ -26,7 +26,7 @@ TEST_F(BtnCtrlTest, TheRecordPaintsTheButton) {
         {"two stars", "2", true, 2, false, "2", {true, true, false}},
         {"three stars", "1", true, 3, false, "1", {true, true, true}},
         {"an unknown count changes nothing", "1", true, 7, false, "1", {true, true, true}},
-        {"unlocked but the level has no scene", "3", true, 2, true, "", {false, false, false}},
+        {"unlocked but the level has no scene", "15", true, 2, true, "", {false, false, false}},
     };
     MakePanel();
     for (const auto& c : cases) {
@@ -112,7 +112,7 @@ TEST_F(BtnCtrlTest, ALockedLevelTapChangesNothing) {
         const char* button;
         bool unlocked;
         std::size_t lines;
-    } cases[] = {{"2", false, 0}, {"3", true, 1}};   // 3 has no scene: one line per tap
+    } cases[] = {{"2", false, 0}, {"15", true, 1}};   // 15 has no scene: one line per tap
     LevelConfirm* lc = MakePanel();
     test::RunFrames(1);
     for (const auto& c : cases) {

@@ -117,6 +117,7 @@ const char* ReasonText(Outcome::Reason r) {
         case Outcome::Reason::LevelEnded: return "the level ended first";
         case Outcome::Reason::NoTarget: return "no such target";
         case Outcome::Reason::Missed: return "ran past it";
+        case Outcome::Reason::TooManyKills: return "an enemy too many was defeated";
     }
     return "?";
 }
@@ -149,6 +150,10 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
     GameData* record0 = Record();
     const int lives0 = record0 ? record0->lives : 0;
     const int health0 = record0 ? record0->health : 0;
+    // Kills the step may still make: none when it spares every enemy, else what the run has left.
+    const int score0 = record0 ? record0->score : 0;
+    const int value = Level() && Level()->enemyValue > 0 ? Level()->enemyValue : 20;
+    const int killsLeft = step.spare ? 0 : m_route.kills >= 0 ? m_route.kills - score0 / value : 1 << 20;
     const int limit = static_cast<int>(std::lround((step.kind == K::Wait ? step.seconds : step.within) * k_FramesPerSecond));
     const std::set<int> taps(presses.begin(), presses.end());
 
@@ -193,13 +198,13 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
     int markFrame = 0, lastSafe = 0, lastBehind = 0;
     // A stomp, a place to reach or a raised place to land on is missed once the dog has run past
     // it; the taps that could have made it come before the dog passed it.
-    auto targetX = [&]() -> std::optional<float> {
+    auto target = [&]() -> std::optional<Vector3> {
         if (m_held == 0) return std::nullopt;
-        if (step.kind == K::Reach || (step.kind == K::To && step.atLeast > -1e8f)) return step.x;
+        if (step.kind == K::Reach || (step.kind == K::To && step.atLeast > -1e8f)) return Vector3{step.x, p.y, 0};
         if (step.kind != K::Stomp) return std::nullopt;
         GameObject* go = Engine::Instance().Find(step.target, true);
         if (!go) return std::nullopt;
-        return go->transform().position().x;
+        return go->transform().position();
     };
     bool playing = State() == GameState::Move;
     for (int k = 0;; ++k) {
@@ -238,11 +243,18 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
         o.frames = done;
         o.x = p.x;
         o.y = p.y;
+        GameData* g = Record();
+        // The goal's own enemy may die in a stomp or a shot; any other kill beyond what is left fails.
+        const int kills = g ? (g->score - score0) / value : 0;
+        if (kills > killsLeft + ((step.kind == K::Stomp || step.kind == K::Shoot) ? 1 : 0)) {
+            o.reason = Outcome::Reason::TooManyKills;
+            o.failFrame = done;
+            return o;
+        }
         if (reached(done)) {
             o.reason = Outcome::Reason::Reached;
             return o;
         }
-        GameData* g = Record();
         if ((g && g->lives < lives0) || state == GameState::Dead || state == GameState::Lose) {
             o.reason = Outcome::Reason::Died;
             o.failFrame = std::min(done, lastSafe + 1);
@@ -262,10 +274,12 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
         // comes too late to save a fall.
         if (Dog() && Dog()->isGrounded) footing = p.y;
         if (p.y >= footing - k_DropMargin) lastSafe = done;
-        if (const std::optional<float> tx = targetX()) {
-            const float ahead = (p.x - *tx) * static_cast<float>(m_held);
-            if (ahead < 0) lastBehind = done;
-            if (ahead > k_MissedBy) {
+        if (const std::optional<Vector3> t = target()) {
+            const float ahead = (p.x - t->x) * static_cast<float>(m_held);
+            // An enemy on another level (the dog on a ledge above it) is not run past yet.
+            const bool level = std::fabs(t->y - p.y) < 2;
+            if (ahead < 0 || !level) lastBehind = done;
+            if (ahead > k_MissedBy && level) {
                 o.reason = Outcome::Reason::Missed;
                 o.failFrame = lastBehind + 1;
                 return o;
@@ -386,10 +400,11 @@ bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& f
         }
         further(node.outcome);
         if (static_cast<int>(node.presses.size()) >= step.presses || budget <= 0) continue;
-        const int lo = std::max(node.presses.empty() ? 0 : node.presses.back() + 2,
-                                node.outcome.failFrame - 1 - m_options.searchWindowFrames);
+        // A dog that fails at once (against a wall from the start) may still be saved by a tap now.
+        const int hi = std::max(node.outcome.failFrame - 1, 0);
+        const int lo = std::max(node.presses.empty() ? 0 : node.presses.back() + 2, hi - m_options.searchWindowFrames);
         std::vector<std::vector<int>> attempts;
-        for (int t = node.outcome.failFrame - 1; t >= lo && static_cast<int>(attempts.size()) < budget; --t) {
+        for (int t = hi; t >= lo && static_cast<int>(attempts.size()) < budget; --t) {
             std::vector<int> more = node.presses;
             more.push_back(t);
             attempts.push_back(more);

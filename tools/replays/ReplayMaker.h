@@ -21,7 +21,7 @@ namespace fq::replays {
 
 /// How an attempt at a step ended.
 struct Outcome {
-    enum class Reason : int { Reached, Hurt, Died, Stuck, TimedOut, LevelEnded, NoTarget, Missed };
+    enum class Reason : int { Reached, Hurt, Died, Stuck, TimedOut, LevelEnded, NoTarget, Missed, TooManyKills };
     Reason reason = Reason::TimedOut;
     int frames = 0;       // frames run (up to the goal)
     int failFrame = 0;    // the last frame from which the run could have been saved

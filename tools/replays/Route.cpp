@@ -30,7 +30,9 @@ bool Number(const std::string& text, float& out) {
 bool GoalOptions(const std::vector<std::string>& words, std::size_t from, Step& step, std::string& error) {
     for (std::size_t i = from; i < words.size(); ++i) {
         float v = 0;
-        if (words[i] == "air" && step.kind == Step::Kind::To) {
+        if (words[i] == "spare") {
+            step.spare = true;
+        } else if (words[i] == "air" && step.kind == Step::Kind::To) {
             step.air = true;
         } else if (words[i] == "at" && step.kind == Step::Kind::To && i + 1 < words.size() && Number(words[i + 1], v)) {
             step.atLeast = v - 0.1f;
@@ -40,7 +42,7 @@ bool GoalOptions(const std::vector<std::string>& words, std::size_t from, Step& 
             else step.within = v;
             ++i;
         } else {
-            error = "unexpected \"" + words[i] + "\" (goal options: presses N, within S" +
+            error = "unexpected \"" + words[i] + "\" (goal options: presses N, within S, spare" +
                     std::string(step.kind == Step::Kind::To ? ", at Y, air" : "") + ")";
             return false;
         }

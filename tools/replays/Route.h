@@ -21,7 +21,8 @@
 //   finish                      run on until the level is won, then let the complete screen show
 //
 // Goal steps (to, reach, until, stomp, shoot, finish) take "presses N" (at most N jump taps, 3 by
-// default) and "within S" (seconds, 20 by default). In every step a dialogue box that pauses the
+// default), "within S" (seconds, 20 by default) and "spare" (no enemy may die on the way; a run
+// never kills more than its "kills"). In every step a dialogue box that pauses the
 // game is closed with a tap of JUMP, as a player closes it.
 #pragma once
 #include <cstdint>
@@ -44,6 +45,7 @@ struct Step {
     std::string left, op, right;   // Until: a script comparison
     float seconds = 0;         // Wait
     int presses = 3;           // goal steps: jump taps the search may add
+    bool spare = false;        // goal steps: no enemy may be defeated on the way
     float within = 20;         // goal steps: seconds before the step fails
 
     bool IsGoal() const {
