@@ -150,10 +150,12 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
     GameData* record0 = Record();
     const int lives0 = record0 ? record0->lives : 0;
     const int health0 = record0 ? record0->health : 0;
-    // Kills the step may still make: none when it spares every enemy, else what the run has left.
+    // Kills the step may still make: what the run has left, and with "spare" none but its target.
     const int score0 = record0 ? record0->score : 0;
     const int value = Level() && Level()->enemyValue > 0 ? Level()->enemyValue : 20;
-    const int killsLeft = step.spare ? 0 : m_route.kills >= 0 ? m_route.kills - score0 / value : 1 << 20;
+    const bool targetStep = step.kind == K::Stomp || step.kind == K::Shoot;
+    const int runLeft = m_route.kills >= 0 ? m_route.kills - score0 / value : 1 << 20;
+    const int killsLeft = step.spare ? std::min(runLeft, targetStep ? 1 : 0) : runLeft;
     const int limit = static_cast<int>(std::lround((step.kind == K::Wait ? step.seconds : step.within) * k_FramesPerSecond));
     const std::set<int> taps(presses.begin(), presses.end());
 
@@ -244,9 +246,8 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
         o.x = p.x;
         o.y = p.y;
         GameData* g = Record();
-        // The goal's own enemy may die in a stomp or a shot; any other kill beyond what is left fails.
         const int kills = g ? (g->score - score0) / value : 0;
-        if (kills > killsLeft + ((step.kind == K::Stomp || step.kind == K::Shoot) ? 1 : 0)) {
+        if (kills > killsLeft) {
             o.reason = Outcome::Reason::TooManyKills;
             o.failFrame = done;
             return o;
@@ -550,7 +551,7 @@ bool ReplayMaker::CheckEnd() {
     }
     if (m_route.kills >= 0) {
         const int value = Level() ? Level()->enemyValue : 20;
-        m_expects.push_back("expect LevelCompleteCtrl.score <= " + std::to_string(value * m_route.kills));
+        m_expects.push_back("expect data.score <= " + std::to_string(value * m_route.kills));
     }
     for (const std::string& e : m_route.expects) m_expects.push_back(e);
     if (finished) m_expects.push_back("expect-log Number of stars awarded");

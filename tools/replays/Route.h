@@ -21,8 +21,8 @@
 //   finish                      run on until the level is won, then let the complete screen show
 //
 // Goal steps (to, reach, until, stomp, shoot, finish) take "presses N" (at most N jump taps, 3 by
-// default), "within S" (seconds, 20 by default) and "spare" (no enemy may die on the way; a run
-// never kills more than its "kills"). In every step a dialogue box that pauses the
+// default), "within S" (seconds, 20 by default) and "spare" (no enemy but the step's target may
+// die on the way); a run never kills more than its "kills". In every step a dialogue box that pauses the
 // game is closed with a tap of JUMP, as a player closes it.
 #pragma once
 #include <cstdint>

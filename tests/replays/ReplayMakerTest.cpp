@@ -1,0 +1,152 @@
+// The replay maker through its program: a short route on level 1 becomes a replay of touch-button
+// presses that the game plays back with its checks held; a goal no input reaches, a run that
+// would kill more than its limit and a broken route are refused with the reason, and no replay
+// is written for them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace fq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+ProgramRun Shell(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = ::popen(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ReplayMakerTest : public ::testing::Test {
+protected:
+    /// Makes the replay of a route written in the work folder; the program's exit and output.
+    ProgramRun Make(const std::string& name, const std::string& route) {
+        const std::string file = work.path() + "/" + name + ".route";
+        std::ofstream(file) << route;
+        return Shell(Quote(FQ_REPLAYMAKER_PATH) + " -j 2 --out " + Quote(work.path()) + " " + Quote(file));
+    }
+    ProgramRun PlayBack(const std::string& replay) {
+        fs::create_directories(work.path() + "/data");
+        return Shell(Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(work.path() + "/data") + " --replay " +
+                     Quote(replay));
+    }
+    TempFolder work;
+};
+
+TEST_F(ReplayMakerTest, ARouteBecomesATouchOnlyReplayThatPlaysBack) {
+    const ProgramRun made = Make("first_critter", R"(# Level 1 up to the first critter, bopped.
+replay first_critter
+scene 1
+kills 1
+expect data.score == 20
+
+right
+to 14        # up the step
+to 20        # over the dip
+stomp "Critter 1"
+to 40 spare
+)");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string replay = work.path() + "/first_critter.replay";
+    const std::string text = ReadFile(replay);
+    ASSERT_FALSE(text.empty()) << made.output;
+    EXPECT_EQ(text.rfind("# Level 1 up to the first critter, bopped.\n", 0), 0u) << text;
+    EXPECT_NE(text.find(R"({"f":1,"in":[{"load":"1"}]})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"expect":"data.score == 20"})"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"expect":"data.score <= 20"})"), std::string::npos) << text;
+
+    // Nothing but the level load and taps and holds of the four touch buttons.
+    std::set<std::string> buttons;
+    const std::regex press(R"re(\{"(press|release)":"([^"]+)"\})re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), press); it != std::sregex_iterator(); ++it)
+        buttons.insert((*it)[2].str());
+    EXPECT_EQ(buttons, (std::set<std::string>{"HUD/MobileControls/btn_jump", "HUD/MobileControls/btn_move_right"}));
+    EXPECT_EQ(text.find(R"("key")"), std::string::npos);
+    EXPECT_EQ(text.find(R"("cmd")"), std::string::npos);
+
+    const ProgramRun played = PlayBack(replay);
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("expectations: 2 held, 0 failed"), std::string::npos) << played.output;
+}
+
+TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
+    const struct {
+        const char* name;
+        const char* route;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"unreachable", "replay unreachable\nscene 1\nright\nto 30 at 9 within 4 presses 1\n", 1,
+         "to 30 at 9 within 4 presses 1: no input found"},
+        {"too_many_kills", "replay too_many_kills\nscene 1\nkills 1\nright\nstomp \"Critter 1\"\nstomp \"Critter 2\" within 5 presses 1\n",
+         1, "stomp \"Critter 2\" within 5 presses 1: no input found"},
+        {"no_such_enemy", "replay no_such_enemy\nscene 1\nright\nstomp \"Critter 99\"\n", 1, "no such target"},
+        {"broken", "replay broken\nscene 1\nright\nhop 3\n", 2, "broken.route:4: unknown step hop"},
+        {"no_scene", "replay no_scene\nright\nto 5\n", 2, "no \"scene NAME\" line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun made = Make(c.name, c.route);
+        EXPECT_EQ(made.exitCode, c.exitCode) << made.output;
+        EXPECT_NE(made.output.find(c.says), std::string::npos) << made.output;
+        EXPECT_FALSE(fs::exists(work.path() + "/" + c.name + ".replay"));
+    }
+}
+
+TEST_F(ReplayMakerTest, APlayedBackReplayTracesTheDogAndTakesPictures) {
+    const std::string replay = std::string(FQ_TEST_DIR) + "/e2e/replays/level1_run.replay";
+    const std::string trace = work.path() + "/trace.txt", picture = work.path() + "/shot.png";
+    const ProgramRun played = Shell(Quote(FQ_REPLAYMAKER_PATH) + " --play " + Quote(replay) + " --trace " + Quote(trace) +
+                             " --every 10 --shot 300 " + Quote(picture));
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    std::istringstream lines(ReadFile(trace));
+    int frame = 0, count = 0;
+    float x = 0, y = 0, lastX = 0;
+    int grounded = 0;
+    while (lines >> frame >> x >> y >> grounded) {
+        EXPECT_EQ(frame % 10, 0);
+        lastX = x;
+        ++count;
+    }
+    EXPECT_GT(count, 50);
+    EXPECT_GT(lastX, 110.0f);   // the finish flag stands at x 115
+    EXPECT_TRUE(fs::exists(picture));
+}
+
+} // namespace
+} // namespace fq::test
