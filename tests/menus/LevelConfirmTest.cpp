@@ -149,7 +149,7 @@ TEST_F(LevelConfirmTest, NoLevelStartsWithoutALifeACharacterOrAScene) {
     } cases[] = {
         {"no lives", 0, true, 1, true, "No lives left: level 1 does not start"},
         {"locked character", 3, false, 1, false, nullptr},
-        {"no scene for the level", 3, true, 3, false, "Level 3 cannot be started: there is no scene 3"},
+        {"no scene for the level", 3, true, 15, false, "Level 15 cannot be started: there is no scene 15"},
         {"no level chosen", 3, true, 0, false, "Level 0 cannot be started"},
     };
     for (const auto& c : cases) {

@@ -212,7 +212,12 @@ def overview(number, build):
 
 
 def main(args):
+    for tool, package in (("tmxrasterizer", "tiled"), ("rsvg-convert", "librsvg2-bin")):
+        if not shutil.which(tool):
+            sys.exit("overview.py needs %s: apt-get install %s" % (tool, package))
     build = os.environ.get("FQ_BUILD_DIR", os.path.join(ROOT, "build-test"))
+    if not os.path.exists(os.path.join(build, "fq_replaymaker")):
+        sys.exit("overview.py needs the replay maker: build it with scripts/make-replays or set FQ_BUILD_DIR")
     numbers = args or [str(n) for n in range(1, 16) if os.path.exists(os.path.join(CONTENT, "levels", "%d.tmj" % n))
                        and normal_replay(n)]
     for n in numbers:

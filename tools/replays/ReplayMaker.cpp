@@ -23,6 +23,8 @@
 #include "data/GameData.h"
 #include "enemies/Enemy.h"
 #include "level/GameCtrl.h"
+#include "platform/ads/AdNetworks.h"
+#include "platform/analytics/AnalyticsServices.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -30,6 +32,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/device/Browser.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/physics/Physics2D.h"
@@ -72,6 +75,10 @@ void SetUpGame(const std::string& dataFolder, std::uint64_t seed, int frameRate)
     Input::Reset();
     Random::Seed(seed);
     Time::SetTargetFrameRate(frameRate);
+    // As in the program's headless runs: an address is logged as not opened, no browser starts.
+    auto noBrowser = std::make_shared<RecordingUrlOpener>();
+    noBrowser->accept = false;
+    Browser::Use(noBrowser);
 }
 
 std::string MakeTempFolder(const std::string& what) {
@@ -126,7 +133,7 @@ ReplayMaker::ReplayMaker(const Route& route, MakerOptions options, std::ostream&
     : m_route(route), m_options(options), m_out(out) {}
 
 ReplayMaker::~ReplayMaker() {
-    delete m_host;
+    m_host.reset();
     Engine::Instance().Reset();
     std::error_code ec;
     if (!m_dataFolder.empty()) fs::remove_all(m_dataFolder, ec);
@@ -500,7 +507,7 @@ bool ReplayMaker::Make() {
         m_out << m_route.file << ": the boot scene could not be loaded" << std::endl;
         return false;
     }
-    m_host = new HeadlessRunner(nullptr);
+    m_host = std::make_unique<HeadlessRunner>(nullptr);
     if (!SceneManager::Exists(m_route.scene)) {
         m_out << m_route.file << ": there is no scene " << m_route.scene << std::endl;
         return false;
@@ -630,6 +637,9 @@ int PlayBack(const std::string& replayPath, std::ostream* trace, int every,
         for (const auto& check : replay.checks) code = std::max(code, runner.RunLine(check.script, replayPath, check.line));
     }
     Engine::Instance().Reset();
+    // As the program ends: a service's worker must not outlive the queue it reports to.
+    AnalyticsServices::Reset();
+    AdNetworks::Reset();
     std::error_code ec;
     fs::remove_all(data, ec);
     return code;

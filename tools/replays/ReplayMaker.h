@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ private:
     std::ostream& m_out;
     std::string m_dataFolder;
     std::string m_scratch;
-    HeadlessRunner* m_host = nullptr;
+    std::unique_ptr<HeadlessRunner> m_host;
     std::map<std::uint64_t, std::vector<Json>> m_actions;
     std::uint64_t m_endFrame = 0;
     std::vector<std::string> m_expects;
