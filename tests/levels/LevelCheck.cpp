@@ -19,6 +19,7 @@
 #include "level/LevelComplete.h"
 #include "level/LevelCompleteCtrl.h"
 #include "objects/AudioCtrl.h"
+#include "objects/Bones.h"
 #include "objects/GFXCtrl.h"
 #include "objects/MovingPlatform.h"
 #include "platform/content/ContentFiles.h"
@@ -197,6 +198,7 @@ public:
         Pools();
         Checkpoints();
         Keys();
+        BoneSupply();
         return m_faults;
     }
 
@@ -520,6 +522,22 @@ private:
                           Num(k_CheckpointClearance) + ")");
             }
         }
+    }
+
+    // ---- bones ---------------------------------------------------------------------------------
+
+    /// From level 3 on the dog starts without bones: a bag lies on the way within the first 15
+    /// tiles, and the level's bags give at least 10.
+    void BoneSupply() {
+        if (m_number < 3) return;
+        int bones = 0;
+        bool early = false;
+        for (Bones* bag : All<Bones>()) {
+            bones += bag->amountToIncrease;
+            early = early || (bag->gameObject().CompareTag("Powerup_Bullet") && bag->transform().position().x < 15);
+        }
+        if (!early) Fault("no bone bag (tagged Powerup_Bullet) within the first 15 tiles");
+        if (bones < 10) Fault("the bone bags give " + std::to_string(bones) + " bones (at least 10)");
     }
 
     // ---- keys ----------------------------------------------------------------------------------

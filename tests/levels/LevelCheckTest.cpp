@@ -179,6 +179,8 @@ TEST_F(FaultyLevel, EachFaultIsFound) {
              "the checkpoint \"Checkpoint 1\" at (22.5, 4.5) stands 3 tiles from the patrol of \"Critter 1\"",
              "the water at (30, 0) is not inside a \"Water\" trigger",
              "offPathEnemies names \"Critter 9\", which is no enemy",
+             "no bone bag (tagged Powerup_Bullet) within the first 15 tiles",
+             "the bone bags give 0 bones (at least 10)",
          })
         EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfound:\n" << all;
 }
