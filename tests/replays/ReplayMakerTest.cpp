@@ -1,7 +1,7 @@
 // The replay maker through its program: a short route on level 1 becomes a replay of touch-button
-// presses that the game plays back with its checks held; a goal no input reaches, a run that
-// would kill more than its limit and a broken route are refused with the reason, and no replay
-// is written for them.
+// presses that the game plays back with its checks held; a goal no input reaches (also after the
+// step before it was tried again with its other inputs), a run that would kill more than its
+// limit and a broken route are refused with the reason, and no replay is written for them.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -116,6 +116,9 @@ TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
         {"too_many_kills", "replay too_many_kills\nscene 1\nkills 1\nright\nstomp \"Critter 1\"\nstomp \"Critter 2\" within 5 presses 1\n",
          1, "stomp \"Critter 2\" within 5 presses 1: no input found"},
         {"no_such_enemy", "replay no_such_enemy\nscene 1\nright\nstomp \"Critter 99\"\n", 1, "no such target"},
+        // No input of the step before helps either: each of its next few inputs is tried first.
+        {"dead_end", "replay dead_end\nscene 1\nright\nto 14\nto 30 within 0.1 presses 0\n", 1,
+         "to 14: again, passing over 4 inputs found before"},
         {"broken", "replay broken\nscene 1\nright\nhop 3\n", 2, "broken.route:4: unknown step hop"},
         {"no_scene", "replay no_scene\nright\nto 5\n", 2, "no \"scene NAME\" line"},
     };

@@ -55,6 +55,8 @@ constexpr float k_DropMargin = 0.3f;
 constexpr float k_MissedBy = 2.5f;
 /// Frames the countdown at the level start may take at most.
 constexpr int k_CountdownFrames = 600;
+/// How many other inputs of a step are tried when the step after it finds none.
+constexpr int k_Alternatives = 4;
 /// Frames after the win for the complete screen to award and show its stars.
 constexpr int k_CompleteScreenFrames = 180;
 
@@ -135,6 +137,7 @@ ReplayMaker::ReplayMaker(const Route& route, MakerOptions options, std::ostream&
 ReplayMaker::~ReplayMaker() {
     m_host.reset();
     Engine::Instance().Reset();
+    if (!m_ownsFolders) return;
     std::error_code ec;
     if (!m_dataFolder.empty()) fs::remove_all(m_dataFolder, ec);
     if (!m_scratch.empty()) fs::remove_all(m_scratch, ec);
@@ -340,6 +343,7 @@ std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::v
             if (pid == 0) {
                 // The copy of the game plays the attempt in its own data folder, silently.
                 ::close(fds[0]);
+                CloseSnapshotsInChild();
                 const int null = ::open("/dev/null", O_WRONLY);
                 if (null >= 0) {
                     ::dup2(null, 1);
@@ -381,7 +385,8 @@ std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::v
 
 // ---- the search ----------------------------------------------------------------------------
 
-bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest) {
+bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest,
+                         int skip) {
     // Depth first over added taps: a failing attempt says when it could last have been saved, and
     // taps are tried from just before then backwards (the latest take-off clears the most).
     struct Node {
@@ -402,6 +407,7 @@ bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& f
         Node node = std::move(stack.back());
         stack.pop_back();
         if (node.outcome.ok()) {
+            if (skip-- > 0) continue;   // passed over: the run after it went nowhere
             presses = node.presses;
             found = node.outcome;
             return true;
@@ -428,18 +434,20 @@ bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& f
                       << outcomes[i].failFrame << ") at (" << outcomes[i].x << ", " << outcomes[i].y << ")" << std::endl;
             }
         for (std::size_t i = 0; i < outcomes.size(); ++i)
-            if (outcomes[i].ok()) {
+            if (outcomes[i].ok() && skip-- <= 0) {
                 presses = attempts[i];
                 found = outcomes[i];
                 return true;
             }
-        // Deeper in the same order: the latest tap's children are looked at first.
-        for (std::size_t i = outcomes.size(); i-- > 0;) stack.push_back({attempts[i], outcomes[i]});
+        // Deeper in the same order: the latest tap's children are looked at first (inputs that
+        // reached the goal but were passed over are not built on).
+        for (std::size_t i = outcomes.size(); i-- > 0;)
+            if (!outcomes[i].ok()) stack.push_back({attempts[i], outcomes[i]});
     }
     return false;
 }
 
-bool ReplayMaker::RunStep(const Step& step) {
+bool ReplayMaker::RunStep(const Step& step, int skip) {
     using K = Step::Kind;
     const Vector3 before = DogAt();
     const int startFrame = frame();
@@ -476,7 +484,7 @@ bool ReplayMaker::RunStep(const Step& step) {
         }
         return true;
     }
-    if (!Search(step, presses, found, budget, furthest)) {
+    if (!Search(step, presses, found, budget, furthest, skip)) {
         m_out << where() << ": no input found after " << (m_options.budgetPerStep - budget) << " attempts; the furthest ("
               << ReasonText(furthest.reason) << " after " << furthest.frames << " frames) ended at (" << furthest.x << ", "
               << furthest.y << ")" << std::endl;
@@ -495,6 +503,55 @@ bool ReplayMaker::RunStep(const Step& step) {
               << (m_options.budgetPerStep - budget) << std::endl;
     }
     return true;
+}
+
+// ---- copies of the game to go back to -----------------------------------------------------
+
+ReplayMaker::Snapshot ReplayMaker::TakeSnapshot() {
+    Snapshot s;
+    int fds[2];
+    if (::pipe(fds) != 0) return s;
+    m_out.flush();
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return s;
+    }
+    if (pid == 0) {
+        // The copy: wait until told to go on, or end quietly when the pipe closes.
+        ::close(fds[1]);
+        CloseSnapshotsInChild();
+        int skip = 0;
+        const ssize_t got = ::read(fds[0], &skip, sizeof skip);
+        ::close(fds[0]);
+        if (got != static_cast<ssize_t>(sizeof skip)) ::_exit(0);
+        s.resumed = true;
+        s.skip = skip;
+        m_ownsFolders = false;   // the process that took the copy waits for it, then clears up
+        return s;
+    }
+    ::close(fds[0]);
+    s.pid = pid;
+    s.fd = fds[1];
+    m_snapshotFds.push_back(fds[1]);
+    return s;
+}
+
+void ReplayMaker::Release(Snapshot& s) {
+    if (s.pid <= 0) return;
+    ::close(s.fd);
+    std::erase(m_snapshotFds, s.fd);
+    int status = 0;
+    ::waitpid(s.pid, &status, 0);
+    s = Snapshot{};
+}
+
+void ReplayMaker::CloseSnapshotsInChild() {
+    // A copy must not hold the pipes of the others open, or they would never see theirs close.
+    for (int fd : m_snapshotFds) ::close(fd);
+    m_snapshotFds.clear();
 }
 
 // ---- the whole run -------------------------------------------------------------------------
@@ -521,8 +578,47 @@ bool ReplayMaker::Make() {
         m_out << m_route.file << ": the level never started" << std::endl;
         return false;
     }
-    for (const Step& step : m_route.steps)
-        if (!RunStep(step)) return false;
+    // Before each step a copy of the game waits; when a step finds no input, the copy taken before
+    // the step ahead of it goes on instead, passing over that step's input it found before.
+    Snapshot before;   // the game at the start of the previous step
+    int beforeSkip = 0;
+    for (std::size_t i = 0; i < m_route.steps.size(); ++i) {
+        const Step& step = m_route.steps[i];
+        Snapshot here = step.IsGoal() ? TakeSnapshot() : Snapshot{};
+        int skip = 0;
+        while (here.resumed) {
+            // This is the copy, told to go on: no earlier copy is ours to go back to, but a new one
+            // of this moment lets the step be tried with its next input after this one.
+            skip = here.skip;
+            m_out << "  " << step.text << ": again, passing over " << skip << " input" << (skip == 1 ? "" : "s")
+                  << " found before" << std::endl;
+            before = Snapshot{};
+            here = TakeSnapshot();
+        }
+        if (RunStep(step, skip)) {
+            if (step.IsGoal()) {
+                Release(before);
+                before = here;
+                beforeSkip = skip;
+            }
+            continue;
+        }
+        Release(here);
+        if (before.pid <= 0 || beforeSkip >= k_Alternatives) {
+            Release(before);
+            return false;
+        }
+        // Hand the run over to the copy before the last goal step and wait for its result.
+        const int next = beforeSkip + 1;
+        const ssize_t written = ::write(before.fd, &next, sizeof next);
+        ::close(before.fd);
+        std::erase(m_snapshotFds, before.fd);
+        int status = 0;
+        ::waitpid(before.pid, &status, 0);
+        m_delegatedCode = written == static_cast<ssize_t>(sizeof next) && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        return false;
+    }
+    Release(before);
     // The complete screen: let go of the controls and let it award and show the stars.
     if (m_held != 0) {
         Press(m_held > 0 ? k_Right : k_Left, false, true);

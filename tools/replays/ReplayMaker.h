@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "Route.h"
 #include "platform/core/Describe.h"
 
@@ -46,8 +48,15 @@ public:
     ~ReplayMaker();
 
     /// Sets the game up in a fresh data folder, loads the boot scene and the level, runs every
-    /// step, checks the end; false (with the reason printed) when a step finds no input.
+    /// step, checks the end; false (with the reason printed) when a step finds no input. When a
+    /// step finds none, the step before is tried again with its next input (up to a few times):
+    /// the game as it was before that step waits in a forked copy, which then goes on with the
+    /// run; this process then only waits for it and returns its result (see `delegated`).
     bool Make();
+    /// Whether the run was handed over to the copy taken before an earlier step; that copy wrote
+    /// the replay (or said why not), and `delegatedCode` is its exit code.
+    bool delegated() const { return m_delegatedCode >= 0; }
+    int delegatedCode() const { return m_delegatedCode; }
     /// Writes the replay (description, header, recorded input, end, expects) to `path`.
     bool Write(const std::string& path, std::string& error) const;
 
@@ -56,8 +65,18 @@ public:
 private:
     Outcome Play(const Step& step, const std::vector<int>& presses, bool record);
     std::vector<Outcome> Try(const Step& step, const std::vector<std::vector<int>>& attempts);
-    bool Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest);
-    bool RunStep(const Step& step);
+    /// A forked copy of the game as it is now, waiting to be told to run the step again.
+    struct Snapshot {
+        pid_t pid = -1;
+        int fd = -1;
+        bool resumed = false;   // true in the copy, once told to go on
+        int skip = 0;           // in the copy: how many of the step's inputs to pass over
+    };
+    Snapshot TakeSnapshot();
+    void Release(Snapshot& s);
+    void CloseSnapshotsInChild();
+    bool Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest, int skip);
+    bool RunStep(const Step& step, int skip);
     bool CheckEnd();
     void Press(const std::string& button, bool down, bool record);
     std::string Button(const std::string& name) const;
@@ -74,6 +93,9 @@ private:
     int m_held = 0;          // the direction held now
     bool m_jumpDown = false; // a JUMP tap to let go of at the next frame
     bool m_fireDown = false;
+    std::vector<int> m_snapshotFds;   // the write ends of the waiting copies' pipes
+    int m_delegatedCode = -1;
+    bool m_ownsFolders = true;   // the first process removes the data and attempt folders at its end
 };
 
 /// Plays a replay file back in-process (as `fetchquest --replay` does), printing the dog's

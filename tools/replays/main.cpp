@@ -33,6 +33,8 @@ int MakeOne(const std::string& file, const fq::replays::MakerOptions& options, c
     {
         ReplayMaker maker(route, options, std::cout);
         if (!maker.Make()) {
+            // A copy of the run from before an earlier step went on and said how it ended.
+            if (maker.delegated()) return maker.delegatedCode();
             std::cout << route.replay << ": not made" << std::endl;
             code = 1;
         } else if (const std::string path = outDir + "/" + route.replay + ".replay"; !maker.Write(path, error)) {
