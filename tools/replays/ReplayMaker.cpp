@@ -229,8 +229,15 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
             Press(k_Fire, false, record);
             m_fireDown = false;
         }
-        // A dialogue box pauses the game until the player taps JUMP, as a player closes it.
+        // A dialogue box pauses the game until the player taps JUMP, as a player closes it. The box
+        // let go of the held direction as it opened: once it is closed, the player holds it again.
         const bool dialogue = Level() && Level()->isPaused;
+        if (m_dialogueOpen && !dialogue && m_held != 0) {
+            const char* button = m_held > 0 ? k_Right : k_Left;
+            Press(button, false, record);
+            Press(button, true, record);
+        }
+        m_dialogueOpen = dialogue;
         if (taps.count(k) || dialogue) {
             Press(k_Jump, true, record);
             m_jumpDown = true;
