@@ -552,6 +552,11 @@ private:
         if (keys.empty()) return;
         for (const auto& [n, at] : keys)
             if (at.size() > 1) Fault(std::to_string(at.size()) + " keys numbered " + std::to_string(n));
+        // Keys 0 and 1 of a normal level close their passage: every way on runs through them, so
+        // key 2 can never be taken first.
+        if (!BossLevel())
+            for (Component* key : AllNamed("KeyCtrl"))
+                if (const int n = KeyNumber(*key); n == 0 || n == 1) FillsItsPassage(*key, n);
         if (BossLevel()) {
             if (keys.count(2)) Fault("a boss level holds key 2");
             if (!keys.count(0) || !keys.count(1)) Fault("a boss level needs keys 0 and 1 to raise the sign platform");
@@ -562,6 +567,26 @@ private:
         const float x0 = keys[0].front().x, x1 = keys[1].front().x, x2 = keys[2].front().x;
         if (!(x0 < x1 && x1 < x2))
             Fault("the keys do not lie in the order 0, 1, 2 along the way (x " + Num(x0) + ", " + Num(x1) + ", " + Num(x2) + ")");
+    }
+
+    /// A key's trigger fills a passage: ground right below and above it in every column it covers
+    /// (a tunnel), or right beside it in every row (a shaft), with less than the dog's width of
+    /// its cells left uncovered.
+    void FillsItsPassage(Component& key, int n) {
+        const std::string what = "key " + std::to_string(n) + " at " + At(key.transform().position());
+        const Collider2D* trigger = key.gameObject().GetComponent<Collider2D>();
+        if (!trigger) return Fault(what + " has no trigger");
+        const Box b = Box::Of(*trigger);
+        constexpr float k_Gap = 0.15f;   // less than the dog's 0.8 in any direction
+        const int x0 = Cell(b.minX + k_Gap), x1 = Cell(b.maxX - k_Gap);
+        const int r0 = Cell(b.minY + k_Gap), r1 = Cell(b.maxY - k_Gap);
+        bool covered = b.minX <= x0 + k_Gap && b.maxX >= x1 + 1 - k_Gap && b.minY <= r0 + k_Gap && b.maxY >= r1 + 1 - k_Gap;
+        bool tunnel = covered, shaft = covered;
+        for (int x = x0; x <= x1; ++x) tunnel = tunnel && m_grid.Ground(x, r0 - 1) && m_grid.Ground(x, r1 + 1);
+        for (int r = r0; r <= r1; ++r) shaft = shaft && m_grid.Ground(x0 - 1, r) && m_grid.Ground(x1 + 1, r);
+        if (!tunnel && !shaft)
+            Fault(what + " does not fill the passage it sits in (ground right above and below it, or on both sides), "
+                         "so the way on can pass it by");
     }
 
     int m_number;

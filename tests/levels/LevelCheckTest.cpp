@@ -181,6 +181,8 @@ TEST_F(FaultyLevel, EachFaultIsFound) {
              "offPathEnemies names \"Critter 9\", which is no enemy",
              "no bone bag (tagged Powerup_Bullet) within the first 15 tiles",
              "the bone bags give 0 bones (at least 10)",
+             "key 0 at (5.5, 4.5) does not fill the passage it sits in",
+             "a level with keys needs all three, 0, 1 and 2",
          })
         EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfound:\n" << all;
 }
