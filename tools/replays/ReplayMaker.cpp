@@ -1,6 +1,7 @@
 #include "ReplayMaker.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsServices.h"
 #include "platform/content/ContentLoaders.h"
+#include "platform/core/BackgroundWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -59,6 +61,9 @@ constexpr int k_CountdownFrames = 600;
 constexpr int k_Alternatives = 4;
 /// Frames after the win for the complete screen to award and show its stars.
 constexpr int k_CompleteScreenFrames = 180;
+/// Real seconds an attempt's copy of the game may take before it is ended as hung (an attempt
+/// plays at most a few thousand frames, which takes a few seconds).
+constexpr unsigned k_AttemptSeconds = 60;
 
 const char* k_Jump = "HUD/MobileControls/btn_jump";
 const char* k_Fire = "HUD/MobileControls/btn_fire";
@@ -361,6 +366,7 @@ std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::v
                 fs::remove_all(folder, ec);
                 fs::copy(m_dataFolder, folder, fs::copy_options::recursive, ec);
                 AppPaths::SetDataFolder(folder);
+                ::alarm(k_AttemptSeconds);
                 const Outcome o = Play(step, attempts[next], false);
                 const ssize_t written = ::write(fds[1], &o, sizeof o);
                 ::_exit(written == static_cast<ssize_t>(sizeof o) ? 0 : 1);
@@ -381,7 +387,15 @@ std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::v
         auto it = std::find_if(running.begin(), running.end(), [&](const Running& r) { return r.pid == done; });
         if (it == running.end()) continue;
         Outcome o;
-        if (::read(it->fd, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.reason = Outcome::Reason::TimedOut;
+        if (::read(it->fd, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) {
+            o.reason = Outcome::Reason::TimedOut;
+            // A copy that hung or crashed says nothing about the input: the search cannot go on.
+            if (WIFSIGNALED(status) && !m_copyFailed) {
+                m_out << m_route.file << ": an attempt's copy of the game ended without a result (signal "
+                      << WTERMSIG(status) << (WTERMSIG(status) == SIGALRM ? ": it hung" : "") << ")" << std::endl;
+                m_copyFailed = true;
+            }
+        }
         results[it->index] = o;
         ::close(it->fd);
         slotBusy[static_cast<std::size_t>(it->slot)] = false;
@@ -410,7 +424,7 @@ bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& f
         if ((m_held >= 0 && o.x > furthest.x) || (m_held < 0 && o.x < furthest.x)) furthest = o;
     };
     furthest = stack.back().outcome;
-    while (!stack.empty()) {
+    while (!stack.empty() && !m_copyFailed) {
         Node node = std::move(stack.back());
         stack.pop_back();
         if (node.outcome.ok()) {
@@ -566,6 +580,10 @@ void ReplayMaker::CloseSnapshotsInChild() {
 bool ReplayMaker::Make() {
     m_dataFolder = MakeTempFolder("replay-data");
     m_scratch = MakeTempFolder("replay-attempts");
+    // Every attempt is a forked copy of this process, and a fork keeps no thread but its own: a
+    // save handed to a writer thread would never be written there, and waiting for it would never
+    // end. The maker's saves are written at once instead (the game state is the same either way).
+    BackgroundWriter::SetDefaultMode(BackgroundWriter::Mode::Inline);
     SetUpGame(m_dataFolder, m_route.seed, k_FramesPerSecond);
     if (!SceneManager::LoadSceneNow("Boot")) {
         m_out << m_route.file << ": the boot scene could not be loaded" << std::endl;
@@ -611,7 +629,7 @@ bool ReplayMaker::Make() {
             continue;
         }
         Release(here);
-        if (before.pid <= 0 || beforeSkip >= k_Alternatives) {
+        if (before.pid <= 0 || beforeSkip >= k_Alternatives || m_copyFailed) {
             Release(before);
             return false;
         }

@@ -94,6 +94,7 @@ private:
     bool m_jumpDown = false; // a JUMP tap to let go of at the next frame
     bool m_fireDown = false;
     bool m_dialogueOpen = false;   // a dialogue box held the game at the last frame
+    bool m_copyFailed = false;     // an attempt's copy hung or crashed: no search can be trusted
     std::vector<int> m_snapshotFds;   // the write ends of the waiting copies' pipes
     int m_delegatedCode = -1;
     bool m_ownsFolders = true;   // the first process removes the data and attempt folders at its end
