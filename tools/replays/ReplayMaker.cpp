@@ -675,7 +675,10 @@ bool ReplayMaker::CheckEnd() {
     if (finished && level > 0 && m_route.stars > 0) {
         const std::string stars = "data.numberOfStars[" + std::to_string(level) + "]";
         m_expects.push_back("expect " + stars + (m_route.stars >= 3 ? " == 3" : " >= " + std::to_string(m_route.stars)));
-        if (m_route.stars >= 2) m_expects.push_back("expect data.isUnlocked[" + std::to_string(level + 1) + "] == true");
+        // Two stars unlock the next level, unless it has no scene yet (no button then leads nowhere).
+        const std::string next = std::to_string(level + 1);
+        if (m_route.stars >= 2 && level < 15)
+            m_expects.push_back("expect data.isUnlocked[" + next + "] == " + (SceneManager::Exists(next) ? "true" : "false"));
     }
     if (m_route.kills >= 0) {
         const int value = Level() ? Level()->enemyValue : 20;
