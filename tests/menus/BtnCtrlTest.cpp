@@ -64,12 +64,12 @@ TEST_F(BtnCtrlTest, ALevelLeftLockedWhileItHadNoSceneOpensFromThePreviousLevelsS
         Engine::Instance().Destroy(&b->gameObject());
         test::RunFrames(1);
     }
-    // Level 3 has no scene: its predecessor's stars open nothing.
-    Data().numberOfStars[2] = 3;
-    BtnCtrl* b = MakeButton("3");
+    // Level 15 has no scene yet: its predecessor's stars open nothing.
+    Data().numberOfStars[14] = 3;
+    BtnCtrl* b = MakeButton("15");
     test::RunFrames(1);
     EXPECT_TRUE(b->IsLocked());
-    EXPECT_FALSE(Data().isUnlocked[3]);
+    EXPECT_FALSE(Data().isUnlocked[15]);
 }
 
 TEST_F(BtnCtrlTest, ATapOpensThePanelForTheLevel) {
