@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -89,9 +90,17 @@ void SetUpGame(const std::string& dataFolder, std::uint64_t seed, int frameRate)
 }
 
 std::string MakeTempFolder(const std::string& what) {
-    std::string pattern = (fs::temp_directory_path() / ("fq-" + what + "-XXXXXX")).string();
-    char* made = ::mkdtemp(pattern.data());
-    return made ? made : pattern;
+    // Thousands of attempts each copy the data folder and save durably: in memory (/dev/shm, unless
+    // TMPDIR names a folder) the syncs cost nothing.
+    std::vector<fs::path> bases;
+    if (!std::getenv("TMPDIR")) bases.push_back("/dev/shm");
+    bases.push_back(fs::temp_directory_path());
+    std::string pattern;
+    for (const fs::path& base : bases) {
+        pattern = (base / ("fq-" + what + "-XXXXXX")).string();
+        if (char* made = ::mkdtemp(pattern.data())) return made;
+    }
+    return pattern;
 }
 
 GameCtrl* Level() { return GameCtrl::instance.Get(); }
