@@ -274,14 +274,17 @@ private:
         if (!ctrl) Fault("no \"CheckpointCtrl\" with a CheckpointCtrl");
         else if (!ctrl->startPoint || ctrl->startPoint.Get() != start) Fault("CheckpointCtrl.startPoint is not \"Start-Flag\"");
 
+        // The three dogs all stand at the start; the selecter leaves the chosen one switched on.
         int players = 0;
         for (GameObject* go : m_objects)
             if (go->CompareTag("Player")) {
-                ++players;
-                if (go->name != "Player") Fault("the object tagged Player is named \"" + go->name + "\"");
-                if (!HasDescendantTagged(*go, "PlayerFeet")) Fault("the player has no feet child tagged PlayerFeet");
+                if (go->name != "Player" && go->name != "Player2" && go->name != "Player3")
+                    Fault("the object tagged Player is named \"" + go->name + "\" (the dogs are Player, Player2, Player3)");
+                if (!HasDescendantTagged(*go, "PlayerFeet")) Fault("the dog \"" + go->name + "\" has no feet child tagged PlayerFeet");
+                players += go->activeInHierarchy();
             }
-        if (players != 1) Fault(std::to_string(players) + " objects tagged Player (one is wanted)");
+        if (!Named("Player")) Fault("no \"Player\"");
+        if (players != 1) Fault(std::to_string(players) + " dogs tagged Player switched on (one is wanted)");
 
         if (BossLevel() && !Named("TargetGroup1")) Fault("a boss level without \"TargetGroup1\"");
     }
