@@ -5,6 +5,7 @@
 //   # exit: N         the exit code it must end with (default 0)
 //   # output: TEXT    a text the program's output must contain (any number of these)
 //   # file: NAME      a file the run must leave in its working folder (a temporary folder)
+//   # file-has: NAME TEXT  that file (the data folder is data/) must contain TEXT
 //   # scene: NAME     the start scene (default ScriptTest, from tests/e2e/scenes)
 //   # scene-dir: DIR  one more scene folder, relative to tests/ (test maps: maps/mechanics)
 //   # after-replay: F  the script runs after the replay tests/e2e/replays/F has played back
@@ -70,6 +71,7 @@ struct Declared {
     std::string scene = "ScriptTest";
     std::vector<std::string> outputs;
     std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> fileTexts;   // file, text it must contain
     std::string sceneDirs;   // extra --scene-dir options
     std::string replay;      // a replay to play back before the script
 };
@@ -91,6 +93,10 @@ Declared ReadDeclarations(const std::string& path) {
         if (value("exit", v)) d.exitCode = std::stoi(v);
         else if (value("output", v)) d.outputs.push_back(v);
         else if (value("file", v)) d.files.push_back(v);
+        else if (value("file-has", v)) {
+            const std::size_t space = v.find(' ');
+            d.fileTexts.emplace_back(v.substr(0, space), space == std::string::npos ? "" : v.substr(space + 1));
+        }
         else if (value("scene", v)) d.scene = v;
         else if (value("scene-dir", v)) d.sceneDirs += " --scene-dir " + Quote(std::string(FQ_TEST_DIR) + "/" + v);
         else if (value("after-replay", v)) d.replay = k_E2eDir + "/replays/" + v;
@@ -119,6 +125,10 @@ void CheckRun(const std::string& file, const Declared& d, const GameRun& run, co
     for (const std::string& text : d.outputs)
         EXPECT_NE(run.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << run.output;
     for (const std::string& name : d.files) EXPECT_TRUE(fs::exists(work.path() + "/" + name)) << name;
+    for (const auto& [name, text] : d.fileTexts) {
+        const std::string content = ReadFile(work.path() + "/" + name);
+        EXPECT_NE(content.find(text), std::string::npos) << "missing \"" << text << "\" in " << name << ":\n" << content;
+    }
 }
 
 class ScriptFileTest : public ::testing::TestWithParam<std::string> {};
