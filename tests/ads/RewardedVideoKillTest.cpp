@@ -103,7 +103,9 @@ TEST_F(RewardedVideoKillTest, KilledDuringRewardedVideosNeverPaysWithoutTheSaveA
         Report report{};
         ASSERT_EQ(::read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report)) << "no first video";
         const std::int32_t start = report.lives;
-        if (livesBefore >= 0) ASSERT_EQ(start, livesBefore) << "the child started from another record";
+        if (livesBefore >= 0) {
+            ASSERT_EQ(start, livesBefore) << "the child started from another record";
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;

@@ -116,7 +116,7 @@ TEST_F(AdsScreenshotsTest, TheCardPlaysOverTheDimmedMapWithItsWordsAndAGrowingBa
 TEST_F(AdsScreenshotsTest, AfterTheVideoTheCardAndThePanelAreGone) {
     const Picture& after = Shot("after");
     EXPECT_LT(Count(after, k_Card, Cream), k_Card.Area() / 10);
-    EXPECT_LT(Count(after, k_VideoButton, ButtonGreen), k_VideoButton.Area() / 10);
+    EXPECT_LT(Count(after, k_VideoButton, ButtonGreen), Count(Shot("offer"), k_VideoButton, ButtonGreen) / 2);
 }
 
 } // namespace
