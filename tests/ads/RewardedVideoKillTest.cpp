@@ -76,7 +76,9 @@ struct Report {
 class RewardedVideoKillTest : public EngineTest {};
 
 std::int32_t LivesOnDisk(ReadOutcome& outcome) {
-    SaveStore store(KeyValueStore::Shared(), AppPaths::DataFolder());
+    // A fresh key-value store: the digest on disk, as a new start of the game reads it.
+    KeyValueStore prefs(AppPaths::DataFolder());
+    SaveStore store(prefs, AppPaths::DataFolder());
     outcome = store.Read();
     return store.Data().lives;
 }
@@ -85,9 +87,9 @@ TEST_F(RewardedVideoKillTest, KilledDuringRewardedVideosNeverPaysWithoutTheSaveA
     constexpr int k_Kills = 120;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::mt19937 rng(20261225);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<int> delayUs(0, 40000);
 
-    int kills = 0, midVideo = 0, savedButUnseen = 0, rewards = 0;
+    int kills = 0, midVideo = 0, savedButUnseen = 0, rewards = 0, afterAReward = 0;
     for (; kills < k_Kills && std::chrono::steady_clock::now() < deadline; ++kills) {
         ReadOutcome before = ReadOutcome::Loaded;
         const std::int32_t livesBefore = kills == 0 ? -1 : LivesOnDisk(before);
@@ -124,6 +126,7 @@ TEST_F(RewardedVideoKillTest, KilledDuringRewardedVideosNeverPaysWithoutTheSaveA
         }
         ::close(fds[0]);
         if (lastWasShow) ++midVideo;
+        if (granted > 0) ++afterAReward;
 
         ReadOutcome outcome = ReadOutcome::Loaded;
         const std::int32_t lives = LivesOnDisk(outcome);
@@ -138,8 +141,10 @@ TEST_F(RewardedVideoKillTest, KilledDuringRewardedVideosNeverPaysWithoutTheSaveA
     }
     EXPECT_GE(kills, 100) << "too slow a machine for a meaningful kill test";
     EXPECT_GE(midVideo, kills / 10) << "kills did not land during videos";
-    std::printf("[ kill test ] %d kills, %d during a video, %d rewards kept, %d saved just before the kill\n", kills,
-                midVideo, rewards, savedButUnseen);
+    EXPECT_GE(afterAReward, kills / 10) << "kills did not land after rewards";
+    std::printf("[ kill test ] %d kills, %d during a video, %d after a reward was seen, %d rewards kept, %d saved "
+                "just before the kill\n",
+                kills, midVideo, afterAReward, rewards, savedButUnseen);
 }
 
 } // namespace
