@@ -9,6 +9,7 @@
 //   # scene: NAME     the start scene (default ScriptTest, from tests/e2e/scenes)
 //   # scene-dir: DIR  one more scene folder, relative to tests/ (test maps: maps/mechanics)
 //   # after-replay: F  the script runs after the replay tests/e2e/replays/F has played back
+//   # args: OPTIONS   more options for the program (--ad-failure-rate 1)
 // Each run gets its own data folder, so saved games never leak between cases.
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ struct Declared {
     std::vector<std::pair<std::string, std::string>> fileTexts;   // file, text it must contain
     std::string sceneDirs;   // extra --scene-dir options
     std::string replay;      // a replay to play back before the script
+    std::string args;        // more options
 };
 
 Declared ReadDeclarations(const std::string& path) {
@@ -100,6 +102,7 @@ Declared ReadDeclarations(const std::string& path) {
         else if (value("scene", v)) d.scene = v;
         else if (value("scene-dir", v)) d.sceneDirs += " --scene-dir " + Quote(std::string(FQ_TEST_DIR) + "/" + v);
         else if (value("after-replay", v)) d.replay = k_E2eDir + "/replays/" + v;
+        else if (value("args", v)) d.args += " " + v;
     }
     return d;
 }
@@ -138,7 +141,7 @@ TEST_P(ScriptFileTest, RunsAsDeclared) {
     const Declared d = ReadDeclarations(file);
     TempFolder work;
     const std::string start = d.replay.empty() ? "--scene " + Quote(d.scene) : "--replay " + Quote(d.replay);
-    CheckRun(file, d, RunGame(work.path(), start + d.sceneDirs + " --script " + Quote(file)), work);
+    CheckRun(file, d, RunGame(work.path(), start + d.sceneDirs + d.args + " --script " + Quote(file)), work);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFileTest, ::testing::ValuesIn(FilesIn(k_E2eDir, ".fq")), CaseName);
