@@ -45,6 +45,8 @@ protected:
         std::ofstream(script) << "seconds 2\n"
                                  "set data.lives 0\n"
                                  "set data.coins 0\n"
+                                 "call LifeTextManager.UpdateLifeCount\n"
+                                 "call CoinTextManager.UpdateCoinCount\n"
                                  "press 'Map/Board/Levels/1'\n"
                                  "seconds 1.5\n"
                                  "expect LevelConfirm/ExtraLifePanel/Panel/btn_video.Button.interactable == true\n"
