@@ -5,10 +5,6 @@
 // FQ_WRITE_DOCS=1 also copies two pictures to docs/ (never done by default).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unordered_map>
@@ -20,13 +16,9 @@ namespace fq::test {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace pictures;
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
+bool Ink(Rgb c) { return Near(c, {43, 33, 64}, 40); }
 bool BarRed(Rgb c) { return c.r > 200 && c.g < 140 && c.b < 140; }
 
 // Where things stand on the 1280x720 screen.
@@ -59,17 +51,9 @@ protected:
                                  "seconds 6\n"
                                  "expect data.lives == 3\n"
                                  "screenshot " << dir << "/after.png\n";
-        const std::string command = "cd " + Quote(dir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                                    Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(dir + "/data") +
-                                    " --scene Boot --script " + Quote(script) + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe) {
-            std::array<char, 4096> buffer{};
-            std::size_t n = 0;
-            while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-            const int status = ::pclose(pipe);
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const GameRun run = RunHeadless(dir, "Boot", script);
+        output = run.output;
+        exitCode = run.exitCode;
         for (const char* name : {"offer", "early", "later", "after"}) {
             Picture p;
             if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;
