@@ -22,7 +22,7 @@ bool Ink(Rgb c) { return Near(c, {43, 33, 64}, 40); }
 bool BarRed(Rgb c) { return c.r > 200 && c.g < 140 && c.b < 140; }
 
 // Where things stand on the 1280x720 screen.
-constexpr Box k_VideoButton{500, 395, 780, 475};
+constexpr Box k_VideoButton{500, 400, 780, 480};
 constexpr Box k_Card{210, 90, 1070, 610};
 constexpr Box k_CardTitle{400, 135, 880, 200};
 constexpr Box k_ProgressBar{295, 530, 985, 550};
