@@ -28,7 +28,8 @@ void Ads2xCoins::DoubleCoins() {
     LevelState* level = LevelState::Current();
     DataCtrl* store = DataCtrl::Instance();
     if (!level || !store) return;
-    store->gameData().coins += level->coinsCollectedOnLevel;
+    GameData& g = store->gameData();
+    g.coins = AddCapped(g.coins, level->coinsCollectedOnLevel);
 }
 
 void Ads2xCoins::AfterShow() {

@@ -34,8 +34,8 @@ void AdsRewardedVideo::UpdateLife() {
 
 void AdsRewardedVideo::AddLives(int lives) {
     if (DataCtrl* store = DataCtrl::Instance()) {
-        std::int32_t& have = store->gameData().lives;
-        have = have > INT32_MAX - lives ? INT32_MAX : have + lives;
+        GameData& g = store->gameData();
+        g.lives = AddCapped(g.lives, lives);
     }
     UpdateLife();
     if (GameObject* panel = panelLife.Get()) panel->SetActive(false);

@@ -235,6 +235,26 @@ INSTANTIATE_TEST_SUITE_P(Amounts, LivesAmountTest,
                                            AmountCase{std::numeric_limits<double>::infinity(), 3}),
                          NameCasesBy([](const AmountCase& c) { return "Amount" + NumberName(c.amount); }));
 
+TEST_F(OffersTest, RewardsStopAtTheCountersLimit) {
+    Data().lives = GameData::k_MaxCount - 1;
+    Data().coins = GameData::k_MaxCount - 2;
+    StartLevel(5);
+    AdsCtrl* ctrl = StartController(Network::Mobile);
+    RewardedOffer* lives = MakeOffer(Offer::Lives);
+    RewardedOffer* coins = MakeOffer(Offer::DoubleCoins);
+    ads->Loaded(ctrl->rewardedAd);
+    ads->Loaded(ctrl->coinx2Ad);
+    RunFrames(1);
+    for (RewardedOffer* offer : {lives, coins}) {
+        std::shared_ptr<RewardedAd> ad = ctrl->Slot(offer->slot());
+        offer->ShowRewardedVideo();
+        ads->WatchToEnd(ad, "Reward", 10);
+        RunFrames(2);
+    }
+    EXPECT_EQ(Data().lives, GameData::k_MaxCount);
+    EXPECT_EQ(Data().coins, GameData::k_MaxCount);
+}
+
 TEST_F(OffersTest, TheRewardLineNamesTheAmountAsThePlatformPrintsIt) {
     AdsCtrl* ctrl = StartController(Network::Mobile);
     RewardedOffer* offer = MakeOffer(Offer::Lives);
