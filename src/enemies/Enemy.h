@@ -63,8 +63,9 @@ public:
     static constexpr float k_DeathEffectZ = 20.0f;
 
 protected:
-    /// The death steps, in order: effect, loot, room signal, deactivation, score.
-    void Die();
+    /// The death steps, in order: effect, loot, room signal, deactivation, score. Every death
+    /// (a bone, a stomp, a knock) comes here, so a boss adds its own ending by overriding it.
+    virtual void Die();
     /// The first renderer of `sr`, or none.
     SpriteRenderer* FirstRenderer() const;
     /// Puts `renderer` into sr[0], growing the list when it is empty.

@@ -73,6 +73,7 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("timeLeft", timeLeft);
     d.ReadOnly("timerOn", timerOn);
     d.ReadOnly("levelCompleteStarted", levelCompleteStarted);
+    d.ReadOnly("leverShown", leverShown);
     d.ReadOnly("controlsShownBeforePause", controlsShownBeforePause);
 
     d.Call("TimeToStart", &GameCtrl::TimeToStart);
@@ -187,6 +188,7 @@ void GameCtrl::OnStart() {
     RefreshUI();
     CheckKeySlots();
     SetActive(ui.panelPause, false);
+    CheckBossLevel();
     if (!ui.panelPause) {
         // A pause button that cannot open anything is hidden rather than dead.
         Log::Error("Level check: the HUD has no pause panel (GameCtrl.ui.panelPause); the game cannot be paused");

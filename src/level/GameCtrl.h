@@ -131,6 +131,8 @@ private:
     Routine LevelCompleteScreen();
     void ShowSignPlatform();
     void ResetBoss();
+    /// Logs each designer fault of a boss level that would make its fight unwinnable.
+    void CheckBossLevel();
     Routine SetPause();
     /// Escape or the gamepad's Start in a level: opens the panel where the pause button could,
     /// closes it when open.
@@ -156,7 +158,6 @@ private:
     void RunPauseBeforeReload(Ref<GameObject> player);
     void RunLevelCompleteScreen();
     void RunSetPause();
-    void LaterPart(const char* operation);
 
     std::int32_t maxHealth = 3;
     SceneHandle thisScene;
@@ -164,6 +165,8 @@ private:
     bool timerOn = false;
     /// The level complete screen is on its way (LevelComplete ran); it opens once.
     bool levelCompleteStarted = false;
+    /// The lever has been shown (once per level load).
+    bool leverShown = false;
     /// The on-screen controls were showing when the pause panel opened.
     bool controlsShownBeforePause = false;
     int m_SuspendListener = 0;

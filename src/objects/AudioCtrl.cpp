@@ -36,6 +36,10 @@ void AudioCtrl::Describe(Describer& d) {
     d.Call("ArrowHit", &AudioCtrl::ArrowHit);
     d.Call("FishLeap", &AudioCtrl::FishLeap);
     d.Call("FishDive", &AudioCtrl::FishDive);
+    d.Call("BossShot", &AudioCtrl::BossShot);
+    d.Call("BossHurt", &AudioCtrl::BossHurt);
+    d.Call("BossRoar", &AudioCtrl::BossRoar);
+    d.Call("LeverPulled", &AudioCtrl::LeverPulled);
 }
 
 void AudioCtrl::OnStart() {
@@ -97,5 +101,9 @@ void AudioCtrl::ArrowShot(Vector3 at) { PlayNear(audioFX.arrowShot, at); }
 void AudioCtrl::ArrowHit(Vector3 at) { PlayNear(audioFX.arrowHit, at); }
 void AudioCtrl::FishLeap(Vector3 at) { PlayNear(audioFX.fishLeap, at); }
 void AudioCtrl::FishDive(Vector3 at) { PlayNear(audioFX.fishDive, at); }
+void AudioCtrl::BossShot(Vector3 at) { PlayNear(audioFX.bossShot, at); }
+void AudioCtrl::BossHurt(Vector3 at) { PlayNear(audioFX.bossHurt, at); }
+void AudioCtrl::BossRoar(Vector3 at) { PlayNear(audioFX.bossRoar, at); }
+void AudioCtrl::LeverPulled(Vector3 at) { PlayNear(audioFX.leverPulled, at); }
 
 } // namespace fq

@@ -41,6 +41,10 @@ public:
     void ArrowHit(Vector3 at);
     void FishLeap(Vector3 at);
     void FishDive(Vector3 at);
+    void BossShot(Vector3 at);
+    void BossHurt(Vector3 at);
+    void BossRoar(Vector3 at);
+    void LeverPulled(Vector3 at);
 
     /// True when a cue would be heard: the switch is on and the saved setting allows sound.
     bool SoundAllowed() const;

@@ -39,6 +39,11 @@ public:
         stunned = true;
     }
     bool IsStunned() const override { return stunned; }
+    void IsReady() override {}
+    void ResetBossPos() override {}
+    void StartFire() override {}
+    void StopFire() override {}
+    Slider* HealthBar() const override { return nullptr; }
 };
 
 class EnemyProjectileDouble : public EnemyProjectile {

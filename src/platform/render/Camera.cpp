@@ -36,6 +36,8 @@ bool Counts(const TargetGroupMember& m) {
 void Camera::Describe(Describer& d) {
     d.Field("orthographicSize", orthographicSize, Range(0.01, 10000));
     d.Field("backgroundColor", backgroundColor);
+    d.Field("blendSeconds", blendSeconds);
+    d.ReadOnly("blending", m_blending);
 }
 
 EnabledComponents<Camera>& Camera::Enabled() {
@@ -53,8 +55,28 @@ void Camera::OnLateFrame() {
     if (VirtualCamera* live = VirtualCamera::Live()) {
         live->TrackOncePerFrame();
         const Vector3 here = transform().position();
-        transform().SetPosition({live->position().x, live->position().y, here.z});
-        orthographicSize = live->size();
+        if (live != m_lastLive.Get()) {
+            // Another virtual camera took over: ease from the view shown now instead of cutting.
+            m_blending = m_hadLive && blendSeconds > 0;
+            m_blendElapsed = 0;
+            m_blendFrom = here;
+            m_blendFromSize = orthographicSize;
+            m_lastLive.Reset(live);
+            m_hadLive = true;
+        }
+        Vector3 goal{live->position().x, live->position().y, here.z};
+        float goalSize = live->size();
+        if (m_blending) {
+            m_blendElapsed += Time::deltaTime();
+            const float t = std::clamp(m_blendElapsed / blendSeconds, 0.0f, 1.0f);
+            const float eased = t * t * (3 - 2 * t);
+            goal = m_blendFrom + (goal - m_blendFrom) * eased;
+            goal.z = here.z;
+            goalSize = m_blendFromSize + (goalSize - m_blendFromSize) * eased;
+            if (t >= 1) m_blending = false;
+        }
+        transform().SetPosition(goal);
+        orthographicSize = goalSize;
     }
     // Background layers hang on the camera: they move after it, in the same frame.
     if (Main() == this) ParallaxLayer::FollowAll(*this);

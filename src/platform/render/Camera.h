@@ -21,6 +21,9 @@ public:
     /// tile is 64 px on the 1280x720 reference screen).
     float orthographicSize = 5.625f;
     Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
+    /// Seconds of game time over which the view eases from one live virtual camera to the next
+    /// (0: a cut). The very first live camera is always cut to.
+    float blendSeconds = 0;
     void Describe(Describer& d) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -40,6 +43,16 @@ public:
     /// Aspect ratio (width / height) the game logic frames for; 16:9 unless the window says
     /// otherwise (it letterboxes to 1280x720, so it stays 16:9 there too).
     static float aspect;
+    /// A blend between two virtual cameras is under way.
+    bool Blending() const { return m_blending; }
+
+private:
+    Ref<VirtualCamera> m_lastLive;
+    bool m_hadLive = false;
+    bool m_blending = false;
+    float m_blendElapsed = 0;
+    Vector3 m_blendFrom{0, 0, 0};
+    float m_blendFromSize = 5.625f;
 };
 
 struct TargetGroupMember {
