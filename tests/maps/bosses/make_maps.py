@@ -69,6 +69,9 @@ object Checkpoint 16 6 "Checkpoint 1"
 ground 18-23 4
 water 18-23 4-4
 ground 24-31 6
+# The bone pen on the corridor: 1-high walls at columns 25 and 30, the dog hops over them.
+block 25 6
+block 30 6
 # The throne hall, columns 32-61, 3 rows below the corridor.
 ground 32-61 3
 ground 62-63 18
@@ -163,8 +166,8 @@ def orc_arena():
                                           ("OrcBossAI.rightBound", "Orc right bound"),
                                           ("OrcBossAI.ReadyArea", "OrcReadyArea"),
                                           ("OrcBossAI.levelComplete", "BossKey")])
-    # The bone supply: an imp every 10 s over the landing place, off for good once the orc is beaten.
-    a.add("EnemySpawner", "Imp Pen", 35.5, 9, [("EnemySpawner.EnemyBoss", "OrcBoss")])
+    # The bone pen: an imp every 10 s from the level's start, off for good once the orc is beaten.
+    a.add("EnemySpawner", "Imp Pen", 27.5, 9.5, [("EnemySpawner.EnemyBoss", "OrcBoss")])
     a.add("BossKey", "BossKey", 47.5, 4, active=False)
     a.add("Lever", "Lever", 44.5, 3, [("LeverCtrl.cageCollider", "CageBars"),
                                       ("LeverCtrl.stairs", ["Barrier 1", "Barrier 2"]),
