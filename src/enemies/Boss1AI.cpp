@@ -124,6 +124,8 @@ void Boss1AI::StartFire() {
 void Boss1AI::StopFire() {
     stopFire = true;
     canFire = false;
+    // The reload of the last shot would mark it ready again: waiting means waiting.
+    CancelInvoke("Reload");
     // A reset fight leaves no bullet of the old one on its way to the respawned dog.
     RemoveShots();
 }
