@@ -138,7 +138,7 @@ def crab_arena():
     a.add("BossSign", "BossSign", 25.5, 3, [("SignCtrl.enemySpawner", "Burrow")])
     # The burrow high in front of the crab: its brood drops in and bounces between the crab and the step.
     a.add("Burrow", "Burrow", 45.5, 10, [("EnemySpawner.EnemyBoss", "CrabKing")], active=False)
-    a.add("CrabKing", "CrabKing", 49.5, 3)
+    a.add("CrabKing", "CrabKing", 48.5, 3)
     a.add("Lever", "Lever", 39.5, 3, [("LeverCtrl.cageCollider", "CageBars"),
                                       ("LeverCtrl.stairs", ["Barrier 1", "Barrier 2"]),
                                       ("LeverCtrl.bossLevelComplete", "CagedFriend")], active=False)
