@@ -273,3 +273,29 @@ TEST_F(BossEncounterTest, TheViewEasesFromTheGameCameraToTheBossCameraInHalfASec
 
 } // namespace
 } // namespace fq
+
+namespace fq {
+namespace {
+
+class BossLevelCheckTest : public test::LevelTest {};
+
+TEST_F(BossLevelCheckTest, AFirstBossLevelMissingItsPartsSaysSoAtLoadAndStillRuns) {
+    Build();
+    gc->bossType = GameCtrl::BossType::Boss1;
+    Log::ClearCapture();
+    ASSERT_GT(FramesUntilMove(), 0);
+    EXPECT_EQ(Log::Count("Level check: the first-boss level has no Boss object"), 1u);
+    EXPECT_EQ(Log::Count("has no lever (GameCtrl.lever)"), 1u);
+    EXPECT_EQ(Log::Count("has no arena entrance (GameCtrl.bossSign)"), 1u);
+    EXPECT_EQ(Log::Count("has no \"TargetGroup1\""), 1u);
+}
+
+TEST_F(BossLevelCheckTest, ALevelWithoutABossChecksNothingOfTheKind) {
+    Build();
+    Log::ClearCapture();
+    ASSERT_GT(FramesUntilMove(), 0);
+    EXPECT_EQ(Log::Count("boss level"), 0u);
+}
+
+} // namespace
+} // namespace fq
