@@ -86,8 +86,8 @@ class Arena:
             line = raw.strip()
             if line and not line.startswith("#"):
                 self.level.line(shlex.split(line))
-        tileset = os.path.relpath(os.path.join(build_levels.LEVELS, "tiles.tsj"), HERE)
-        self.doc = self.level.build(tileset)
+        self.level.out_dir = HERE
+        self.doc = self.level.build()
         self.layer = next(layer for layer in self.doc["layers"] if layer["type"] == "objectgroup")
         self.h = self.level.height
 
