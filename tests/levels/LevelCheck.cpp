@@ -38,6 +38,9 @@ namespace {
 const std::vector<std::string> k_Worlds = {"meadow", "forest", "beach", "caves", "castle"};
 /// The flags' distance from anything that hurts, so the respawn countdown never ends in danger.
 constexpr float k_CheckpointClearance = 6;
+// Levels from this one on may end in the key vault as well as at the finish flag.
+constexpr int k_FirstVaultLevel = 9;
+constexpr float k_VaultDistance = 10;
 /// Rows that must stay free above a sign's trigger: closing its dialogue is a jump.
 constexpr int k_SignHeadroom = 2;
 
@@ -342,13 +345,24 @@ private:
     // ---- the ending ----------------------------------------------------------------------------
 
     void Endings() {
-        int endings = static_cast<int>(All<LevelComplete>().size());
+        const auto finishes = All<LevelComplete>();
+        std::vector<Component*> lastKeys;
         if (!BossLevel())
-            for (Component* key : AllNamed("KeyCtrl")) endings += KeyNumber(*key) == 2;
-        endings += static_cast<int>(AllNamed("BossLevelComplete").size());
+            for (Component* key : AllNamed("KeyCtrl"))
+                if (KeyNumber(*key) == 2) lastKeys.push_back(key);
+        int endings = static_cast<int>(finishes.size() + lastKeys.size() + AllNamed("BossLevelComplete").size());
+        // From level 9 on, the key vault's key 2 ends the thorough run beside the main path's finish
+        // flag: the two count as one ending when key 2 lies well away from the flag.
+        if (m_number >= k_FirstVaultLevel && finishes.size() == 1 && lastKeys.size() == 1 && endings == 2) {
+            endings = 1;
+            const Vector3 flag = finishes.front()->transform().position(), key = lastKeys.front()->transform().position();
+            if (std::abs(key.x - flag.x) < k_VaultDistance)
+                Fault("the vault's key 2 at " + At(key) + " lies less than " + Num(k_VaultDistance) +
+                      " tiles from the finish flag at " + At(flag));
+        }
         if (endings != 1)
             Fault(std::to_string(endings) + " endings (a finish flag, key 2 or the boss's closing dialogue; one is wanted)");
-        for (LevelComplete* finish : All<LevelComplete>()) StandsOnFlatGround(finish->gameObject(), "the finish flag");
+        for (LevelComplete* finish : finishes) StandsOnFlatGround(finish->gameObject(), "the finish flag");
     }
 
     static int KeyNumber(Component& key) {
@@ -392,8 +406,11 @@ private:
 
     void Platforms() {
         for (MovingPlatform* p : All<MovingPlatform>()) {
-            const int points = (p->Pos1 ? 1 : 0) + (p->Pos2 ? 1 : 0) + (p->Pos3 ? 1 : 0);
-            if (points < 2) Fault("the moving platform \"" + p->gameObject().name + "\" has fewer than 2 points");
+            // The route it travels is its list of points; the three editor fields only draw it.
+            int points = 0;
+            for (const Ref<GameObject>& point : p->points) points += point ? 1 : 0;
+            if (points < 2 || points != static_cast<int>(p->points.size()))
+                Fault("the moving platform \"" + p->gameObject().name + "\" has fewer than 2 points, or a point not set");
         }
     }
 

@@ -16,6 +16,8 @@
 #                                        gameTheme; the theme defaults to the world's)
 #   ground A[-B] N                       columns A..B filled from row 0 up to row N-1 (the dog walks in row N)
 #   block A[-B] R[-S]                    solid tiles in rows R..S of columns A..B (ledges, high roads, walls)
+#   clear A[-B] R[-S]                    empties rows R..S of columns A..B again (a tunnel or a hole through
+#                                        ground laid down by the lines before)
 #   plank A[-B] TOP                      a one-way wooden plank over columns A..B whose top edge is at height TOP
 #   water A-B R-S                        a pool over columns A..B, rows R..S: water tiles (the top row the
 #                                        moving surface) and its "Water" trigger (any touch costs a life)
@@ -26,6 +28,7 @@
 #                                        it counter-clockwise (a tilted spring); size gives its trigger W x H
 #                                        cells from its own cell to the right and up (a key that fills the
 #                                        whole passage it sits in)
+#   enemy TEMPLATE X R speed S [secret]  a roaming enemy (a beetle) that turns at every wall, crate or enemy
 #   enemy TEMPLATE X R bounds A/B speed S [secret]
 #                                        a patrolling enemy standing in cell (X, R) (its origin at its feet),
 #                                        walking between markers at columns A and B, starting at speed S; "secret"
@@ -36,6 +39,10 @@
 #   fish X R                             a fish spawner on the floor of cell (X, R), inside a pool (one enemy)
 #   spawner TEMPLATE X R every S [boss NAME]  an EnemySpawner in cell (X, R) making a TEMPLATE every S seconds,
 #                                        off for good once the object NAME is inactive (its brood never counts)
+#   platform X R to X R [to X R] [speed S]
+#                                        a moving platform (3 x 0.5 tiles) centred on column X with its top at
+#                                        height R (the dog rides in row R), travelling from its first point to
+#                                        the next and round again (2 or 3 points, 2 tiles/s by default)
 #   complete TEMPLATE                    the level complete screen: the level's number and its star thresholds
 #                                        from the plan's formula and the level's own enemy counts
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
@@ -95,6 +102,7 @@ class Level:
         self.flyers = []          # ("archer", x, row, facing, secret) / ("bee", x, row, zone, secret) / ("fish", ...)
         self.spawners = []        # (template, x, row, seconds, boss name or None)
         self.decor = []           # (kind, x)
+        self.platforms = []       # ([(x, top), ...], speed or None)
         self.complete = None
         self.out_dir = LEVELS     # where the map goes (its tile set is named relative to it)
 
@@ -134,6 +142,10 @@ class Level:
             for x in span(w[1]):
                 for r in span(w[2]):
                     self.solid.add((x, r))
+        elif kind == "clear":
+            for x in span(w[1]):
+                for r in span(w[2]):
+                    self.solid.discard((x, r))
         elif kind == "plank":
             for x in span(w[1]):
                 self.planks.add((x, int(w[2]) - 1))
@@ -161,6 +173,11 @@ class Level:
             for x in span(w[2]):
                 for r in span(w[3]):
                     self.objects.append((w[1], x, r, text, rotation, size))
+        elif kind == "enemy" and len(w) > 4 and w[4] == "speed":
+            # A roaming enemy (a beetle): no bounds, it turns at whatever it bumps into.
+            if len(w) > 6 and w[6:] != ["secret"]:
+                raise ValueError("expected: enemy TEMPLATE X R speed S [secret]")
+            self.enemies.append((w[1], int(w[2]), int(w[3]), None, None, float(w[5]), len(w) > 6))
         elif kind == "enemy":
             if w[4] != "bounds" or w[6] != "speed" or (len(w) > 8 and w[8:] != ["secret"]):
                 raise ValueError("expected: enemy TEMPLATE X R bounds A/B speed S [secret]")
@@ -186,6 +203,19 @@ class Level:
             if w[4] != "every" or (len(w) > 6 and w[6] != "boss"):
                 raise ValueError("expected: spawner TEMPLATE X R every S [boss NAME]")
             self.spawners.append((w[1], int(w[2]), int(w[3]), float(w[5]), w[7] if len(w) > 7 else None))
+        elif kind == "platform":
+            points, rest, speed = [(float(w[1]), float(w[2]))], w[3:], None
+            while rest:
+                if rest[0] == "to" and len(rest) >= 3:
+                    points.append((float(rest[1]), float(rest[2])))
+                    rest = rest[3:]
+                elif rest[0] == "speed" and len(rest) >= 2:
+                    speed, rest = float(rest[1]), rest[2:]
+                else:
+                    raise ValueError("expected: platform X R to X R [to X R] [speed S]")
+            if not 2 <= len(points) <= 3:
+                raise ValueError("a moving platform travels between 2 or 3 points")
+            self.platforms.append((points, speed))
         elif kind == "complete":
             self.complete = w[1]
         elif kind == "later":
@@ -402,6 +432,10 @@ class Level:
             name = "%s %d" % (template, counts[template])
             if secret:
                 off_path.append(name)
+            if left is None:
+                cx, cy = px(x, r)
+                add(template, name, cx, cy + TILE / 2, [prop("SimpleMovement.moveSpeed", speed)])
+                continue
             ids = []
             for side, bx in (("left", left), ("right", right)):
                 cx, cy = px(bx, r)
@@ -413,6 +447,22 @@ class Level:
                 {"name": "EnemyPatrol.rightBound", "type": "object", "value": ids[1]},
                 prop("EnemyPatrol.moveSpeed", speed)])
         self.add_enemies_of_the_air_and_water(add, prop, next_id, off_path)
+
+        # Moving platforms: a marker at each point (the centre of the platform's box there, whose top
+        # is at the point's height) and the platform at its first point, heading for the second.
+        for n, (points, speed) in enumerate(self.platforms, 1):
+            name = "MovingPlatform %d" % n
+            ids, names = [], []
+            for k, (x, top) in enumerate(points, 1):
+                ids.append(next_id[0])
+                names.append("%s point %d" % (name, k))
+                add("", names[-1], (x + 0.5) * TILE, (self.height - top + 0.25) * TILE)
+            fields = [{"name": "MovingPlatform.Pos%d" % k, "type": "object", "value": i} for k, i in enumerate(ids, 1)]
+            fields += [prop("MovingPlatform.points", json.dumps(names)), prop("MovingPlatform.pointSelector", 1)]
+            if speed is not None:
+                fields.append(prop("MovingPlatform.moveSpeed", speed))
+            x, top = points[0]
+            add("MovingPlatform", name, (x + 0.5) * TILE, (self.height - top + 0.25) * TILE, fields)
 
         if self.complete:
             main_path, everything = self.enemy_counts()
