@@ -187,5 +187,18 @@ TEST_F(FaultyLevel, EachFaultIsFound) {
         EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfound:\n" << all;
 }
 
+// From level 9 on, the key vault's key 2 and the finish flag together make the one ending, as long
+// as key 2 lies well away from the flag; before level 9 the two are two endings.
+TEST_F(FaultyLevel, AVaultsKeyTwoStaysAwayFromTheFinishFlag) {
+    Load("NearVault", {k_Faults});
+    std::string vault, earlier;
+    for (const std::string& f : CheckLoadedLevel(9, "caves")) vault += f + "\n";
+    for (const std::string& f : CheckLoadedLevel(6, "caves")) earlier += f + "\n";
+    EXPECT_NE(vault.find("the vault's key 2 at (34.5, 4.5) lies less than 10 tiles from the finish flag"), std::string::npos)
+        << vault;
+    EXPECT_EQ(vault.find("endings"), std::string::npos) << vault;
+    EXPECT_NE(earlier.find("2 endings"), std::string::npos) << earlier;
+}
+
 } // namespace
 } // namespace fq::test
