@@ -377,7 +377,8 @@ private:
             const std::string name = e->gameObject().name;
             if (!e->maxHealth) Fault("the enemy \"" + name + "\" has no maxHealth asset");
             auto* patrol = dynamic_cast<EnemyPatrol*>(e);
-            if (!patrol) continue;
+            // An archer is a patrol that stands its ground: it walks nowhere, so it needs no bounds.
+            if (!patrol || patrol->moveSpeed == 0) continue;
             GameObject* left = patrol->leftBound.Get();
             GameObject* right = patrol->rightBound.Get();
             if (!left || !right) {
@@ -616,6 +617,13 @@ private:
     std::vector<std::string> m_faults;
 };
 
+/// The name a level gives an enemy: its own, or for an archer (whose body is the enemy inside its
+/// detection zone) the name of the zone, the copy placed in the map.
+std::string EnemyName(const GameObject& enemy) {
+    if (enemy.parent() && enemy.parent()->GetComponentByTypeName("ShootArrow")) return enemy.parent()->name;
+    return enemy.name;
+}
+
 } // namespace
 
 StarThresholds ThresholdsFor(const EnemyCounts& counts, int enemyValue) {
@@ -642,7 +650,7 @@ EnemyCounts CountEnemies() {
     EnemyCounts counts;
     for (GameObject* e : enemies) {
         ++counts.all;
-        if (!offPath.count(e->name)) ++counts.mainPath;
+        if (!offPath.count(EnemyName(*e))) ++counts.mainPath;
     }
     return counts;
 }
@@ -653,7 +661,7 @@ std::vector<std::string> CheckLoadedLevel(int number, std::string world) {
     std::set<std::string> enemyNames;
     std::vector<std::string> offPath;
     for (GameObject* go : AllObjects()) {
-        if (go->GetComponent<Enemy>() || go->GetComponentByTypeName("FishSpawner")) enemyNames.insert(go->name);
+        if (go->GetComponent<Enemy>() || go->GetComponentByTypeName("FishSpawner")) enemyNames.insert(EnemyName(*go));
         if (auto* props = go->GetComponent<MapProperties>()) {
             const Json names = props->Get("offPathEnemies", Json::array());
             if (names.is_array())

@@ -117,6 +117,12 @@ Vector3 DogAt() {
 bool Defeated(const std::string& name) {
     GameObject* go = Engine::Instance().Find(name, true);
     if (!go || go->IsDestroyRequested() || !go->activeInHierarchy()) return true;
+    // An archer is named by its detection zone, which outlives it: the enemy is the zone's Body.
+    if (!go->GetComponent<Enemy>() && go->GetComponentByTypeName("ShootArrow")) {
+        GameObject* body = go->FindChild("Body");
+        if (!body || body->IsDestroyRequested() || !body->activeInHierarchy()) return true;
+        go = body;
+    }
     if (const Enemy* e = go->GetComponent<Enemy>()) return e->currentState == EnemyState::dead;
     return false;
 }
