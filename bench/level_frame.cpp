@@ -9,6 +9,7 @@
 // them / frame without, targets 1.3 and 4. box2d_only_ratio is the ratio if the engine and the
 // game added nothing but the raw Box2D steps of what was added.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "enemies/EnemyPatrol.h"
+#include "level/DialogueCtrl.h"
 #include "level/GameCtrl.h"
 #include "platform/content/ContentLoaders.h"
 #include "platform/content/Instantiate.h"
@@ -61,19 +63,18 @@ FQ_REGISTER_COMPONENT(BenchStepTimer);
 /// Level 1 loaded in a fresh engine, past its countdown, the dog running on the flat stretch.
 class RunningLevel {
 public:
-    RunningLevel() : m_data((std::filesystem::temp_directory_path() / "fq-bench-level-frame").string()) {}
+    RunningLevel() : m_data(MakeDataFolder()) {}
     ~RunningLevel() {
         Engine::Instance().Reset();
         AppPaths::SetDataFolder("");
-        std::filesystem::remove_all(m_data);
+        if (!m_data.empty()) std::filesystem::remove_all(m_data);
     }
     RunningLevel(const RunningLevel&) = delete;
     RunningLevel& operator=(const RunningLevel&) = delete;
 
     /// An empty text when the level runs, else what went wrong.
     std::string Start() {
-        std::filesystem::remove_all(m_data);
-        std::filesystem::create_directories(m_data);
+        if (m_data.empty()) return "no data folder could be made";
         AppPaths::SetDataFolder(m_data);
         Log::SetEchoLevel(LogLevel::Error);
         Engine::Instance().Reset();
@@ -89,6 +90,9 @@ public:
         m_player = PlayerCtrl::instance.Get();
         if (!m_player || !GameCtrl::instance || GameCtrl::instance->currentState != GameState::Move)
             return "the level did not start";
+        // The stretch has a sign: its dialogue would hold the clock and the frames would measure a
+        // paused level. It counts as read; the sign stays and costs what it costs.
+        for (DialogueCtrl* sign : Engine::Instance().FindObjectsOfType<DialogueCtrl>(true)) sign->dialogUsed = true;
         m_player->transform().SetPosition({21, 4.05f, 0});
         m_player->MobileMoveRight();
         return {};
@@ -136,6 +140,13 @@ public:
     long frames = 0;
 
 private:
+    /// A folder of its own: runs at the same time (other benchmarks, callgrind) must not share
+    /// a save.
+    static std::string MakeDataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fq-bench-level-frame-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+
     std::string m_data;
     BenchStepTimer* m_timer = nullptr;
     PlayerCtrl* m_player = nullptr;
@@ -159,6 +170,7 @@ void BM_LevelFrame(benchmark::State& state) {
         level.box2dSeconds > 0 ? (level.frameSeconds - level.box2dSeconds) / level.box2dSeconds : 0.0;
     state.counters["target"] = 1.0;
     state.counters["grounded"] = level.player()->isGrounded ? 1 : 0;
+    state.counters["time_scale"] = Time::timeScale();
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -194,6 +206,7 @@ void GrowthBenchmark(benchmark::State& state, double target, Add add) {
     // What the raw Box2D steps alone add: the ratio no engine could beat on this Box2D.
     state.counters["box2d_us_per_frame"] = grownBox2d * 1e6;
     state.counters["box2d_only_ratio"] = plain > 0 ? (plain + grownBox2d - plainBox2d) / plain : 0.0;
+    state.counters["time_scale"] = Time::timeScale();
     state.counters["objects_added"] =
         static_cast<double>(Engine::Instance().LiveObjectCount()) - static_cast<double>(objectsBefore);
 }
