@@ -22,7 +22,8 @@ void CoinCtrl::Describe(Describer& d) {
     d.Field("autoCollect", autoCollect);
     d.Field("coinFX", coinFX);
     d.Field("speed", speed, AtLeast(0));
-    d.Field("flyToPlayer", flyToPlayer);
+    // Its own state (the start clears it): set from outside, the flight would not run.
+    d.ReadOnly("flyToPlayer", flyToPlayer);
     d.Field("coinValue", coinValue, Range(1, GameData::k_MaxCount));
     d.Field("player", player);
     d.Field("groupCoins", groupCoins);
@@ -32,6 +33,8 @@ void CoinCtrl::OnStart() {
     flyToPlayer = false;
     if (LevelState* level = LevelState::Current()) player = level->player;
     if (autoCollect && coinFX == CoinFX::Fly) flyToPlayer = true;
+    // A coin that waits (nearly all of them) has nothing to do in a frame.
+    SetFrameHookActive(flyToPlayer);
 }
 
 void CoinCtrl::OnFrame() {
@@ -53,7 +56,10 @@ void CoinCtrl::OnFrame() {
 void CoinCtrl::OnTriggerBegin(Collider2D& other) {
     if (IsPlayerBody(other)) Collect();
     // Once drawn in, the coin keeps flying even after the magnet runs out.
-    if (other.gameObject().CompareTag("Magnet")) flyToPlayer = true;
+    if (other.gameObject().CompareTag("Magnet") && !flyToPlayer) {
+        flyToPlayer = true;
+        SetFrameHookActive(true);
+    }
 }
 
 void CoinCtrl::Collect() {

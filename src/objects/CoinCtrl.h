@@ -18,6 +18,7 @@ public:
     CoinFX coinFX = CoinFX::Vanish;
     /// Flight step in units per frame, not scaled by the frame time.
     float speed = 0;
+    /// On its way to the player; its frame hook runs only then.
     bool flyToPlayer = false;
     std::int32_t coinValue = 1;
     Ref<GameObject> player;

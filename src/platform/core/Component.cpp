@@ -48,6 +48,12 @@ void Component::SetEnabled(bool enabled) {
     Engine::Instance().ComponentEnabledChanged(*this);
 }
 
+void Component::SetFrameHookActive(bool active) {
+    if (m_frameHookOff == !active) return;
+    m_frameHookOff = !active;
+    Engine::Instance().FrameHookActiveChanged(*this);
+}
+
 bool Component::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy();
 }

@@ -50,6 +50,12 @@ public:
 
     bool enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
+    /// Turns this component's OnFrame off, or back on, while it stays enabled: a component whose
+    /// frame hook has nothing to do most of the time (a coin that waits to be drawn to the
+    /// player) then costs nothing in those frames. On by default; a hook turned back on runs
+    /// after the hooks that stayed on.
+    void SetFrameHookActive(bool active);
+    bool frameHookActive() const { return !m_frameHookOff; }
     bool isActiveAndEnabled() const;
 
     // Designer values and named operations (see Describe.h).
@@ -113,6 +119,7 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;   // OnEnable ran without a matching OnDisable
     bool m_pendingStart = false;
+    bool m_frameHookOff = false;
     std::uint32_t m_hooks = 0;
     int m_hookSlot[3] = {-1, -1, -1};
 };

@@ -110,7 +110,7 @@ struct IsVector;
 
 /// Types a range can bound: numbers, lists of numbers, and vectors (each of x, y, z).
 template <class T>
-concept RangedField = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) ||
+concept RangedField = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || requires { requires T::k_DescribedAsNumber; } ||
                       (IsVector<T>::value && std::is_arithmetic_v<typename IsVector<T>::Element> &&
                        !std::is_same_v<T, std::vector<bool>>) ||
                       std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3>;

@@ -316,6 +316,7 @@ Component* Engine::FindComponentByTypeName(std::string_view typeName, bool inclu
 void Engine::AttachHooks(Component& c) {
     for (int l = 0; l < k_HookListCount; ++l) {
         if (!(c.m_hooks & k_HookBits[l]) || c.m_hookSlot[l] >= 0) continue;
+        if (l == k_ListFrame && c.m_frameHookOff) continue;
         c.m_hookSlot[l] = static_cast<int>(m_hookLists[l].size());
         m_hookLists[l].push_back(&c);
     }
@@ -326,6 +327,18 @@ void Engine::DetachHooks(Component& c) {
         if (c.m_hookSlot[l] < 0) continue;
         m_hookLists[l][static_cast<std::size_t>(c.m_hookSlot[l])] = nullptr;
         c.m_hookSlot[l] = -1;
+        m_hookListsDirty = true;
+    }
+}
+
+void Engine::FrameHookActiveChanged(Component& c) {
+    if (!c.m_frameHookOff) {
+        if (c.m_enabledCalled) AttachHooks(c);
+        return;
+    }
+    if (const int slot = c.m_hookSlot[k_ListFrame]; slot >= 0) {
+        m_hookLists[k_ListFrame][static_cast<std::size_t>(slot)] = nullptr;
+        c.m_hookSlot[k_ListFrame] = -1;
         m_hookListsDirty = true;
     }
 }
@@ -625,6 +638,8 @@ void Engine::ProcessDestroys() {
 
 void Engine::SetPhysics(std::unique_ptr<PhysicsSystem> physics) { m_physics = std::move(physics); }
 
+void Engine::AddFrameSystem(std::function<void()> system) { m_frameSystems.push_back(std::move(system)); }
+
 void Engine::AddEndOfFrameCallback(std::function<void()> callback) {
     m_endOfFrameCallbacks.push_back(std::move(callback));
 }
@@ -699,6 +714,7 @@ void Engine::Step(float unscaledSeconds) {
 
     // 2. Frame hooks, then routines and delayed calls.
     DispatchHookList(k_ListFrame);
+    for (std::size_t i = 0; i < m_frameSystems.size(); ++i) m_frameSystems[i]();
     RunRoutines();
     RunInvokes();
 

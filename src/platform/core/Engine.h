@@ -105,6 +105,10 @@ public:
     void Step(float unscaledSeconds = 0);
     void SetPhysics(std::unique_ptr<PhysicsSystem> physics);
     PhysicsSystem* Physics() const { return m_physics.get(); }
+    /// Runs `system` once a frame right after the frame hooks (before routines and delayed calls):
+    /// for engine parts that keep their own schedule rather than a frame hook on each of their
+    /// components (animators wake when their picture changes). Kept across Reset.
+    void AddFrameSystem(std::function<void()> system);
     /// Called at the end of every frame, after removals and scene changes (rendering, checksums).
     void AddEndOfFrameCallback(std::function<void()> callback);
     /// Runs `action` at the end of this frame (after removals), once.
@@ -123,6 +127,7 @@ public:
     void CancelInvoke(const Component& target, std::string_view operation);
     bool IsInvoking(const Component& target, std::string_view operation) const;
     void ComponentEnabledChanged(Component& c);
+    void FrameHookActiveChanged(Component& c);
 
     // ---- dispatch helpers for subsystems (physics contact hooks) ----------------------------
     /// Calls `hook` on every enabled component of an active object whose type overrides one of
@@ -174,6 +179,7 @@ private:
     std::vector<DelayedDestroy> m_delayedDestroys;
     std::vector<Ref<GameObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;
+    std::vector<std::function<void()>> m_frameSystems;
     std::vector<std::function<void()>> m_endOfFrameCallbacks;
     std::vector<std::function<void()>> m_endOfFrameActions;
     std::unique_ptr<PhysicsSystem> m_physics;
