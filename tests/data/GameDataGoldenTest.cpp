@@ -4,8 +4,8 @@
 // byte of a save (or a name scripts and replay checksums see) fails here. To write the files
 // again after a deliberate format change, run the disabled test with
 // --gtest_also_run_disabled_tests.
+#include <cctype>
 #include <limits>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -132,9 +132,15 @@ TEST_F(GameDataGoldenTest, DescribedValuesAreUnchanged) {
     // Scripts list the fields in the order of the save file's members.
     std::vector<std::string> memberOrder;
     const std::string text = ReadBytes(k_GoldenJson);
-    const std::regex member("\"([A-Za-z]+)\":");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), member); it != std::sregex_iterator(); ++it)
-        memberOrder.push_back((*it)[1]);
+    // Every `"name":` whose name is made of letters.
+    for (std::size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) ++end;
+        if (end > open + 1 && end + 1 < text.size() && text[end] == '"' && text[end + 1] == ':') {
+            memberOrder.push_back(text.substr(open + 1, end - open - 1));
+            open = end;
+        }
+    }
     EXPECT_EQ(FieldNames(&d, &FieldTraits<GameData>::DescribeThis), memberOrder);
 }
 

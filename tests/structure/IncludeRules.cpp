@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 namespace fq::test {
@@ -18,9 +17,12 @@ const std::string k_Platform = "platform";
 /// The backticked words of a table cell.
 std::vector<std::string> Backticked(const std::string& cell) {
     std::vector<std::string> out;
-    static const std::regex word("`([^`]+)`");
-    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), word); it != std::sregex_iterator(); ++it)
-        out.push_back((*it)[1].str());
+    for (std::size_t open = cell.find('`'); open != std::string::npos;) {
+        const std::size_t close = cell.find('`', open + 1);
+        if (close == std::string::npos) break;
+        if (close > open + 1) out.push_back(cell.substr(open + 1, close - open - 1));
+        open = cell.find('`', close + 1);
+    }
     return out;
 }
 
@@ -51,11 +53,18 @@ struct Include {
 std::vector<Include> QuotedIncludes(const fs::path& file) {
     std::vector<Include> out;
     std::ifstream in(file);
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::string text;
-    std::smatch m;
-    for (int n = 1; std::getline(in, text); ++n)
-        if (std::regex_search(text, m, include)) out.push_back({n, m[1].str()});
+    for (int n = 1; std::getline(in, text); ++n) {
+        // `#include "path"`, with any blanks around the hash and the word.
+        std::size_t at = text.find_first_not_of(" \t");
+        if (at == std::string::npos || text[at] != '#') continue;
+        at = text.find_first_not_of(" \t", at + 1);
+        if (at == std::string::npos || text.compare(at, 7, "include") != 0) continue;
+        at = text.find_first_not_of(" \t", at + 7);
+        if (at == std::string::npos || text[at] != '"') continue;
+        const std::size_t close = text.find('"', at + 1);
+        if (close != std::string::npos && close > at + 1) out.push_back({n, text.substr(at + 1, close - at - 1)});
+    }
     return out;
 }
 

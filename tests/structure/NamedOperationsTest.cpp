@@ -4,14 +4,16 @@
 // its component type (or some component type) registers. A rename that misses one fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -31,25 +33,68 @@ struct NamedCall {
     std::string operation;
 };
 
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+/// The owner of a member function defined on this line ("Routine EnemyPatrol::TurnLeft(": 
+/// "EnemyPatrol"): the line starts a declaration, and the words before its first '(' end in
+/// "Owner::name" or "Owner::~name". Empty when the line defines nothing.
+std::string DefinedOwner(const std::string& line) {
+    if (line.empty() || !(std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_')) return {};
+    const std::size_t paren = line.find('(');
+    if (paren == std::string::npos) return {};
+    for (std::size_t i = 0; i < paren; ++i)
+        if (!IsWordChar(line[i]) && std::string_view(":<>,*& ").find(line[i]) == std::string_view::npos) return {};
+    std::size_t end = paren;
+    while (end > 0 && IsWordChar(line[end - 1])) --end;   // the member's name
+    if (end == paren) return {};
+    if (end > 0 && line[end - 1] == '~') --end;
+    if (end < 2 || line[end - 1] != ':' || line[end - 2] != ':') return {};
+    const std::size_t ownerEnd = end - 2;
+    std::size_t ownerStart = ownerEnd;
+    while (ownerStart > 0 && IsWordChar(line[ownerStart - 1])) --ownerStart;
+    return line.substr(ownerStart, ownerEnd - ownerStart);
+}
+
+struct CallOnLine {
+    std::size_t column;
+    bool onAnother;   // written after "->" or "."
+    std::string operation;
+};
+
+/// Delayed calls with a literal operation name on this line, left to right: `Invoke("Name"`, `CancelInvoke(
+/// "Name"` and `IsInvoking("Name"`, blanks allowed after the parenthesis.
+std::vector<CallOnLine> DelayedCallsOn(const std::string& line) {
+    std::vector<CallOnLine> out;
+    for (const std::string_view word : {"Invoke(", "CancelInvoke(", "IsInvoking("}) {
+        for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+            if (at > 0 && IsWordChar(line[at - 1])) continue;   // part of a longer name
+            std::size_t p = line.find_first_not_of(" \t", at + word.size());
+            if (p == std::string::npos || line[p] != '"') continue;
+            std::size_t end = p + 1;
+            while (end < line.size() && IsWordChar(line[end])) ++end;
+            if (end == p + 1 || end >= line.size() || line[end] != '"') continue;
+            const bool onAnother = (at >= 1 && line[at - 1] == '.') || (at >= 2 && line.compare(at - 2, 2, "->") == 0);
+            out.push_back({at, onAnother, line.substr(p + 1, end - p - 1)});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const CallOnLine& a, const CallOnLine& b) { return a.column < b.column; });
+    return out;
+}
+
 /// The delayed calls with a literal name in the .cpp files under `root`. A call without a target
 /// belongs to the class of the member function around it (the last definition "Type::Name(" that
 /// starts a line).
 std::vector<NamedCall> DelayedCalls(const fs::path& root) {
-    static const std::regex definition(R"(^[A-Za-z_][\w:<>,*& ]*?\b(\w+)::~?\w+\()");
-    static const std::regex call(R"((->|\.)?\b(?:Invoke|CancelInvoke|IsInvoking)\(\s*"(\w+)\")");
     std::vector<NamedCall> calls;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
         if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
         std::ifstream in(e.path());
         std::string line, owner;
-        std::smatch m;
         for (int n = 1; std::getline(in, line); ++n) {
-            if (std::regex_search(line, m, definition)) owner = m[1].str();
-            for (auto it = std::sregex_iterator(line.begin(), line.end(), call); it != std::sregex_iterator(); ++it) {
-                const bool onAnother = (*it)[1].matched;
+            if (std::string defined = DefinedOwner(line); !defined.empty()) owner = std::move(defined);
+            for (CallOnLine& call : DelayedCallsOn(line))
                 calls.push_back({fs::relative(e.path(), root.parent_path()).generic_string() + ":" + std::to_string(n),
-                                 onAnother ? std::string() : owner, (*it)[2].str()});
-            }
+                                 call.onAnother ? std::string() : owner, std::move(call.operation)});
         }
     }
     return calls;

@@ -6,8 +6,14 @@
 namespace fq {
 
 std::string ToString(const AnalyticsRecord& record) {
-    std::string text = record.service + ": " + record.name;
-    if (!record.parameters.empty()) text += " " + DumpCompact(ParametersToJson(record.parameters));
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) about `"literal" + temporary`.
+    std::string text = record.service;
+    text += ": ";
+    text += record.name;
+    if (!record.parameters.empty()) {
+        text += ' ';
+        text += DumpCompact(ParametersToJson(record.parameters));
+    }
     return text;
 }
 
