@@ -183,8 +183,10 @@ TEST_F(PickupsTest, MagnetTouchStartsAFlightThatGoesOnUntilTheBodyIsTouched) {
     CoinCtrl* coin = MakeCoin({10, 4, 0}, 1, CoinCtrl::CoinFX::Vanish, 0.5f);
     RunFrames(1);
     EXPECT_FALSE(coin->flyToPlayer);
+    EXPECT_FALSE(coin->frameHookActive()) << "a waiting coin has nothing to do in a frame";
     coin->OnTriggerBegin(*magnetArea);
     EXPECT_TRUE(coin->flyToPlayer);
+    EXPECT_TRUE(coin->frameHookActive());
     // The magnet running out does not stop the flight: a fixed step per frame.
     magnetArea->gameObject().SetActive(false);
     RunFrames(4);

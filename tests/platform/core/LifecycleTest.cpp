@@ -1,6 +1,8 @@
 // The lifecycle order of components, routines, delayed calls and removal, recorded by a probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -267,6 +269,35 @@ TEST_F(LifecycleTest, SearchByNameTagAndType) {
     a->SetActive(false);
     EXPECT_EQ(Engine::Instance().Find("Alpha"), nullptr);
     EXPECT_EQ(Engine::Instance().Find("Alpha", true), a);
+}
+
+TEST_F(LifecycleTest, AFrameHookTurnedOffSkipsFramesAndComesBackAfterTheOthers) {
+    GameObject* a = Engine::Instance().CreateObject("A");
+    auto* first = a->AddComponent<Probe>();
+    first->label = "a";
+    auto* second = Engine::Instance().CreateObject("B")->AddComponent<Probe>();
+    second->label = "b";
+    test::RunFrames(1);
+    first->SetFrameHookActive(false);
+    EXPECT_FALSE(first->frameHookActive());
+    g_events.clear();
+    test::RunFrames(2);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:frame"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:step"), 4) << "only the frame hook is off";
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "b:frame"), 2);
+    // Off stays off through a disable and an enable.
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    g_events.clear();
+    test::RunFrames(1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "a:frame"), 0);
+    first->SetFrameHookActive(true);
+    g_events.clear();
+    test::RunFrames(1);
+    std::vector<std::string> frames;
+    for (const std::string& e : g_events)
+        if (e.ends_with(":frame")) frames.push_back(e);
+    EXPECT_EQ(frames, (std::vector<std::string>{"b:frame", "a:frame"}));
 }
 
 } // namespace

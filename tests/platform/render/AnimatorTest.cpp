@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Animator.h"
+#include "platform/render/AnimatorSchedule.h"
 #include "platform/render/SpriteRenderer.h"
 #include "RenderTestSupport.h"
 
@@ -180,6 +181,53 @@ TEST_F(AnimatorTest, ScriptsReachTheParametersByOperationName) {
     Json state;
     EXPECT_TRUE(animator->CallOperation("CurrentState", {}, &state));
     EXPECT_EQ(state, "jump");
+}
+
+TEST_F(AnimatorTest, AnIdleAnimatorIsLookedAtOnlyWhenItsPictureChangesOrAParameterDoes) {
+    // "cycle": 4 frames at 4 fps, so a new picture every 7.5 frames of 30 fps.
+    animator->states = {State("spin", "cycle")};
+    animator->transitions = {Go("spin", "spin2", {When("go", "true")})};
+    animator->states.push_back(State("spin2", "cycle"));
+    go->SetActive(false);
+    go->SetActive(true);
+    AnimatorSchedule& schedule = AnimatorSchedule::Instance();
+    std::vector<int> lookedAt, shown;
+    for (int f = 0; f < 16; ++f) {
+        test::RunFrames(1);
+        lookedAt.push_back(static_cast<int>(schedule.updatesInLastPass()));
+        shown.push_back(animator->CurrentFrameIndex());
+        EXPECT_EQ(renderer->sprite, animator->states[0].clip->frames[static_cast<std::size_t>(shown.back())]) << f;
+    }
+    // The first frame looks at the transitions; then only the frames whose picture is new.
+    // (The second picture is due exactly 15 frames in.)
+    EXPECT_EQ(lookedAt, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    // The same value again changes nothing; a new one is looked at in the next frame.
+    animator->SetBool("go", false);
+    test::RunFrames(1);
+    EXPECT_EQ(schedule.updatesInLastPass(), 1u) << "a parameter it did not know yet";
+    animator->SetBool("go", false);
+    test::RunFrames(1);
+    EXPECT_EQ(schedule.updatesInLastPass(), 0u);
+    animator->SetBool("go", true);
+    test::RunFrames(1);
+    EXPECT_EQ(animator->CurrentState(), "spin2");
+}
+
+TEST_F(AnimatorTest, ADisabledAnimatorIsNeverLookedAt) {
+    animator->states = {State("spin", "cycle")};
+    go->SetActive(false);
+    go->SetActive(true);
+    test::RunFrames(3);
+    const std::size_t members = AnimatorSchedule::Instance().members();
+    animator->SetEnabled(false);
+    EXPECT_EQ(AnimatorSchedule::Instance().members(), members - 1);
+    animator->SetBool("x", true);
+    const std::shared_ptr<Sprite> before = renderer->sprite;
+    test::RunFrames(30);
+    EXPECT_EQ(renderer->sprite, before);
+    Engine::Instance().Destroy(go);
+    test::RunFrames(30);   // its alarm, if any, is passed over
 }
 
 } // namespace
