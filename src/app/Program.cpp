@@ -109,6 +109,10 @@ int RunProgram(int argc, char** argv) {
     }
     Log::SetEchoLevel(cl.ConsoleLogLevel());
     if (!cl.dataDir.empty()) AppPaths::SetDataFolder(cl.dataDir);
+    // The desktop game keeps every line, the info lines the console leaves out included, in its
+    // data folder beside the save (headless runs are scripts and tests: their output is the log).
+    if (!cl.headless && Log::OpenFile(AppPaths::DataFolder() + "/" + k_LogFileName))
+        Log::Info("Fetch Quest starts; this run's log is " + Log::FilePath());
     if (!cl.contentDir.empty()) AssetDatabase::SetContentRoot(cl.contentDir);
 
     Engine::Instance().Reset();
@@ -195,6 +199,7 @@ int RunProgram(int argc, char** argv) {
     // Before the statics go: a service's worker must not outlive the queue it reports to.
     AnalyticsServices::Reset();
     AdNetworks::Reset();
+    Log::CloseFile();
     return code;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/core/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LogFile.h"
 
 namespace fq {
 namespace {
@@ -11,6 +14,7 @@ constexpr std::size_t k_MaxCapturedLines = 200000;
 
 struct LogState {
     std::vector<LogLine> lines;
+    LogFile file;
     bool echo = true;
     LogLevel echoLevel = LogLevel::Info;
 };
@@ -18,6 +22,20 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+/// "2026-12-25T23:20:01.123Z ": when a line of the file was written.
+std::string TimeStamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[128];   // room for any int the compiler can imagine in each field
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+    return text;
 }
 
 std::string OneLine(std::string_view text) {
@@ -63,6 +81,7 @@ void Log::Write(LogLevel level, std::string_view text, const LogContext& context
     auto& state = State();
     LogLine line{level, OneLine(text), context.name()};
     if (state.echo && level >= state.echoLevel) std::fprintf(stderr, "%s\n", FormatLine(line).c_str());
+    if (state.file.isOpen()) state.file.WriteLine(TimeStamp() + FormatLine(line));
     if (state.lines.size() >= k_MaxCapturedLines)
         state.lines.erase(state.lines.begin(), state.lines.begin() + k_MaxCapturedLines / 2);
     state.lines.push_back(std::move(line));
@@ -83,5 +102,18 @@ void Log::ClearCapture() { State().lines.clear(); }
 void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
 void Log::SetEchoLevel(LogLevel level) { State().echoLevel = level; }
 LogLevel Log::EchoLevel() { return State().echoLevel; }
+
+bool Log::OpenFile(const std::string& path, std::uintmax_t maxBytes) {
+    std::string error;
+    if (!State().file.Open(path, error, maxBytes)) {
+        Warning("The log file is not written: " + error);
+        return false;
+    }
+    return true;
+}
+
+void Log::CloseFile() { State().file.Close(); }
+
+std::string Log::FilePath() { return State().file.isOpen() ? State().file.path() : std::string(); }
 
 } // namespace fq

@@ -1,7 +1,9 @@
-// The engine's log: one line per message, to stderr and to an in-memory capture that tests and
-// scripts read back. A line may name what it is about (a scene object or a component).
+// The engine's log: one line per message, to stderr, to an in-memory capture that tests and
+// scripts read back, and to a log file when one is open. A line may name what it is about (a
+// scene object or a component).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,13 @@ public:
     /// warnings and errors unless it runs with --verbose.
     static void SetEchoLevel(LogLevel level);
     static LogLevel EchoLevel();
+    /// Writes every line from now on, whatever the echo level, also to the file at `path`, each
+    /// with its time (UTC), flushed at once and kept to about `maxBytes` plus one older file
+    /// (LogFile). False, with one warning, when it cannot be opened; the log goes on without it.
+    static bool OpenFile(const std::string& path, std::uintmax_t maxBytes = 1024 * 1024);
+    static void CloseFile();
+    /// The open log file's path, or empty.
+    static std::string FilePath();
 };
 
 const char* ToString(LogLevel level);
