@@ -108,7 +108,15 @@ struct Operation {
 template <class T>
 struct IsVector;
 
-/// Types a range can bound: numbers, lists of numbers, and vectors (each of x, y, z).
+/// The number a numeric field holds: the type itself, or for a wrapper described as a number
+/// (which specialises this) the number inside.
+template <class T>
+struct NumberOf {
+    using type = T;
+};
+
+/// Types a range can bound: numbers, wrappers described as numbers, lists of numbers, and vectors
+/// (each of x, y, z).
 template <class T>
 concept RangedField = (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || requires { requires T::k_DescribedAsNumber; } ||
                       (IsVector<T>::value && std::is_arithmetic_v<typename IsVector<T>::Element> &&
@@ -473,8 +481,9 @@ const FieldType* FieldTypeOf() {
         if constexpr (Traits::kind == FieldType::Kind::Record) t.describe = &Traits::DescribeThis;
         if constexpr (Traits::kind == FieldType::Kind::Enum) t.enumNames = &EnumNames<T>::Names();
         if constexpr (Traits::kind == FieldType::Kind::Int || Traits::kind == FieldType::Kind::Float) {
-            t.lowest = static_cast<double>(std::numeric_limits<T>::lowest());
-            t.highest = static_cast<double>(std::numeric_limits<T>::max());
+            using Number = typename NumberOf<T>::type;
+            t.lowest = static_cast<double>(std::numeric_limits<Number>::lowest());
+            t.highest = static_cast<double>(std::numeric_limits<Number>::max());
         }
         if constexpr (IsVector<T>::value && !std::is_same_v<T, std::vector<bool>>) {
             using E = typename IsVector<T>::Element;

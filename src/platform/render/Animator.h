@@ -72,6 +72,11 @@ private:
 };
 
 template <>
+struct NumberOf<AnimatorSpeed> {
+    using type = float;
+};
+
+template <>
 struct FieldTraits<AnimatorSpeed> : FieldTraits<float> {
     static Json ToJson(const AnimatorSpeed& v) { return static_cast<float>(v); }
     static bool FromJson(AnimatorSpeed& v, const Json& j, LoadContext& ctx) {
