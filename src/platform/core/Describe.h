@@ -111,7 +111,7 @@ struct IsVector;
 /// The number a numeric field holds: the type itself, or for a wrapper described as a number
 /// (which specialises this) the number inside.
 template <class T>
-struct NumberOf {
+struct DescribedNumber {
     using type = T;
 };
 
@@ -481,7 +481,7 @@ const FieldType* FieldTypeOf() {
         if constexpr (Traits::kind == FieldType::Kind::Record) t.describe = &Traits::DescribeThis;
         if constexpr (Traits::kind == FieldType::Kind::Enum) t.enumNames = &EnumNames<T>::Names();
         if constexpr (Traits::kind == FieldType::Kind::Int || Traits::kind == FieldType::Kind::Float) {
-            using Number = typename NumberOf<T>::type;
+            using Number = typename DescribedNumber<T>::type;
             t.lowest = static_cast<double>(std::numeric_limits<Number>::lowest());
             t.highest = static_cast<double>(std::numeric_limits<Number>::max());
         }

@@ -72,7 +72,7 @@ private:
 };
 
 template <>
-struct NumberOf<AnimatorSpeed> {
+struct DescribedNumber<AnimatorSpeed> {
     using type = float;
 };
 
