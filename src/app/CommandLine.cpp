@@ -51,7 +51,8 @@ const char* CommandLine::Usage() {
            "  --verbose        the console shows every log line, not only warnings and errors\n"
            "  --ad-loading-delay S  house videos take S seconds (0 to 600) to load\n"
            "  --ad-failure-rate R   a house video fails to load with chance R (0 to 1)\n"
-           "  --smooth-motion on|off   in a window, draw at the display's rate between game steps (default on)\n";
+           "  --smooth-motion on|off   in a window, draw at the display's rate between game steps, for this run\n"
+           "                           (default: the settings' choice, on for a desktop)\n";
 }
 
 bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {

@@ -32,8 +32,8 @@ struct CommandLine {
     std::optional<double> adLoadingDelay;
     std::optional<double> adFailureRate;
     /// In a window: pictures at the display's rate, poses blended between the game's steps; off,
-    /// one picture per game step.
-    bool smoothMotion = true;
+    /// one picture per game step. Given, it holds for this run only; else the player's setting.
+    std::optional<bool> smoothMotion;
 
     /// The lowest level the console shows: info with --verbose, else warning.
     LogLevel ConsoleLogLevel() const { return verbose ? LogLevel::Info : LogLevel::Warning; }

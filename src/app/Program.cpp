@@ -24,6 +24,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/device/Browser.h"
+#include "platform/device/Display.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvents.h"
 #include "platform/input/KeyBindings.h"
@@ -183,7 +184,7 @@ int RunProgram(int argc, char** argv) {
         code = RunScripted(cl, host, replay);
     } else {
         WindowLoop window(host, launch);
-        window.SetSmoothMotion(cl.smoothMotion);
+        window.SetSmoothMotion(cl.smoothMotion.value_or(Display::SmoothMotionPreferred(KeyValueStore::Shared())));
         if (!window.Open()) {
             std::cout << "fetchquest: no window could be opened (try --headless)" << std::endl;
             code = ScriptRunner::k_ScriptError;

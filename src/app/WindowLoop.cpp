@@ -22,15 +22,18 @@ namespace fq {
 
 namespace {
 
-/// The settings' fullscreen switch acts on the game window.
-class WindowFullscreenSwitch : public FullscreenSwitch {
+/// The settings' switches act on the game window and its loop.
+class WindowDisplaySwitch : public DisplaySwitch {
 public:
-    explicit WindowFullscreenSwitch(Window& window) : m_window(window) {}
+    WindowDisplaySwitch(Window& window, WindowLoop& loop) : m_window(window), m_loop(loop) {}
     bool IsFullscreen() const override { return m_window.isFullscreen(); }
     void SetFullscreen(bool fullscreen) override { m_window.SetFullscreen(fullscreen); }
+    bool IsSmoothMotion() const override { return m_loop.smoothMotion(); }
+    void SetSmoothMotion(bool on) override { m_loop.SetSmoothMotion(on); }
 
 private:
     Window& m_window;
+    WindowLoop& m_loop;
 };
 
 } // namespace
@@ -46,7 +49,7 @@ bool WindowLoop::Open() {
     WindowOptions options;
     options.fullscreen = Display::FullscreenPreferred(KeyValueStore::Shared());
     if (!m_window.Open(options)) return false;
-    Display::Use(std::make_shared<WindowFullscreenSwitch>(m_window));
+    Display::Use(std::make_shared<WindowDisplaySwitch>(m_window, *this));
     InputEvents::SetScreenSize(Window::LogicalSize());
     Screen::Use(std::make_shared<SdlScreenInfo>(m_window.sdlWindow(), m_window.sdlRenderer()));
     AudioBackend::Open();
@@ -112,6 +115,15 @@ bool WindowLoop::PumpEvents() {
         if (!m_host.ApplyInput(event, error)) Log::Warning("Input event dropped: " + error);
     }
     return !m_closing;
+}
+
+void WindowLoop::SetSmoothMotion(bool on) {
+    if (on == m_smoothMotion) return;
+    m_smoothMotion = on;
+    // Off: the next pictures show where everything is; on: blending starts after the next two steps.
+    if (Renderer* renderer = m_window.renderer()) renderer->motion().Clear();
+    m_nextDraw = Now();
+    Log::Info(std::string("Smooth motion ") + (on ? "on: pictures at the display's rate" : "off: one picture per game step"));
 }
 
 float WindowLoop::BlendAt(double now, double nextFrame, double step) {

@@ -25,8 +25,9 @@ public:
     /// Plays until the window is closed or the game quits.
     void Play();
     /// On (the default): pictures at the display's refresh, each pose blended between the last
-    /// two logic frames. Off: one picture per logic frame. The logic frames are the same either way.
-    void SetSmoothMotion(bool on) { m_smoothMotion = on; }
+    /// two logic frames. Off: one picture per logic frame. The logic frames are the same either way,
+    /// and it may change at any time (the settings' switch).
+    void SetSmoothMotion(bool on);
     bool smoothMotion() const { return m_smoothMotion; }
     /// Where a picture drawn at `now` lies between the last two logic frames, the next one being due
     /// at `nextFrame`: 0 at the earlier frame, 1 at the newest (drawing runs one step behind).

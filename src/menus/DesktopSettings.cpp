@@ -34,10 +34,12 @@ void Show(const Ref<Text>& label, const char* text) {
 
 void DesktopSettings::Describe(Describer& d) {
     d.Field("fullscreenText", fullscreenText);
+    d.Field("smoothMotionText", smoothMotionText);
     d.Field("controlsText", controlsText);
     d.Field("statisticsText", statisticsText);
     d.Field("desktopOnly", desktopOnly);
     d.Call("ToggleFullscreen", &DesktopSettings::ToggleFullscreen);
+    d.Call("ToggleSmoothMotion", &DesktopSettings::ToggleSmoothMotion);
     d.Call("NextControlsMode", &DesktopSettings::NextControlsMode);
     d.Call("ToggleStatistics", &DesktopSettings::ToggleStatistics);
     d.Call("Refresh", &DesktopSettings::Refresh);
@@ -56,6 +58,7 @@ void DesktopSettings::Refresh() {
     const KeyValueStore& prefs = KeyValueStore::Shared();
     m_shownFullscreen = Display::IsFullscreen(prefs);
     Show(fullscreenText, OnOff(m_shownFullscreen));
+    Show(smoothMotionText, OnOff(Display::IsSmoothMotion(prefs)));
     Show(controlsText, ControlsLabel(OnScreenControls::Mode()));
     Show(statisticsText, OnOff(LocalAnalytics::KeepStatisticsPreferred(prefs)));
 }
@@ -63,6 +66,12 @@ void DesktopSettings::Refresh() {
 void DesktopSettings::ToggleFullscreen() {
     KeyValueStore& prefs = KeyValueStore::Shared();
     Display::SetFullscreen(!Display::IsFullscreen(prefs), prefs);
+    Refresh();
+}
+
+void DesktopSettings::ToggleSmoothMotion() {
+    KeyValueStore& prefs = KeyValueStore::Shared();
+    Display::SetSmoothMotion(!Display::IsSmoothMotion(prefs), prefs);
     Refresh();
 }
 

@@ -1,6 +1,6 @@
 // The settings popup's switches beside the volumes, kept in prefs.json (never in the save
-// record): fullscreen and the on-screen controls (automatic, always, never) on a desktop, and
-// on every device whether play statistics are written at all.
+// record): fullscreen, smooth motion and the on-screen controls (automatic, always, never) on a
+// desktop, and on every device whether play statistics are written at all.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -11,11 +11,13 @@ class Text;
 
 class DesktopSettings : public Component {
 public:
-    /// Labels of the three switches: "On"/"Off", "Auto"/"Always"/"Never", "On"/"Off".
+    /// Labels of the switches: "On"/"Off", "On"/"Off", "Auto"/"Always"/"Never", "On"/"Off".
     Ref<Text> fullscreenText;
+    Ref<Text> smoothMotionText;
     Ref<Text> controlsText;
     Ref<Text> statisticsText;
-    /// The rows that only a desktop has (fullscreen, on-screen controls): hidden on a handheld.
+    /// The rows that only a desktop has (fullscreen, smooth motion, on-screen controls): hidden
+    /// on a handheld.
     Ref<GameObject> desktopOnly;
 
     void Describe(Describer& d) override;
@@ -24,6 +26,8 @@ public:
     void OnFrame() override;
 
     void ToggleFullscreen();
+    /// Pictures at the display's rate between the game's steps, or one picture per step.
+    void ToggleSmoothMotion();
     /// Auto, then always, then never, then auto again.
     void NextControlsMode();
     void ToggleStatistics();

@@ -74,15 +74,15 @@ TEST(CommandLineTest, TheHouseVideoSettingsAreReadWithinTheirRanges) {
     }
 }
 
-TEST(CommandLineTest, SmoothMotionIsOnUnlessSwitchedOff) {
+TEST(CommandLineTest, SmoothMotionIsTheSettingsUnlessGiven) {
     std::string error;
     CommandLine plain, off, on, bad;
     ASSERT_TRUE(Parse({}, plain, error));
-    EXPECT_TRUE(plain.smoothMotion);
+    EXPECT_FALSE(plain.smoothMotion.has_value()) << "the player's setting decides";
     ASSERT_TRUE(Parse({"--smooth-motion", "off"}, off, error)) << error;
-    EXPECT_FALSE(off.smoothMotion);
+    EXPECT_EQ(off.smoothMotion, false);
     ASSERT_TRUE(Parse({"--smooth-motion=on"}, on, error)) << error;
-    EXPECT_TRUE(on.smoothMotion);
+    EXPECT_EQ(on.smoothMotion, true);
     EXPECT_FALSE(Parse({"--smooth-motion", "yes"}, bad, error));
     EXPECT_EQ(error, "--smooth-motion needs on or off, got yes");
 }

@@ -352,16 +352,18 @@ TEST_F(KeyRebindTest, ResetBringsTheDefaultsBackAndKeepsThem) {
 }
 
 TEST_F(SettingsTest, DesktopSwitchesShowTheirStateAndKeepIt) {
-    auto window = std::make_shared<RecordingFullscreenSwitch>();
+    auto window = std::make_shared<RecordingDisplaySwitch>();
     Display::Use(window);
     GameObject* root = Panel("Settings", false);
     auto* desktop = root->AddComponent<DesktopSettings>();
     desktop->fullscreenText = Widget<Text>("Fullscreen", root);
+    desktop->smoothMotionText = Widget<Text>("SmoothMotion", root);
     desktop->controlsText = Widget<Text>("Controls", root);
     desktop->statisticsText = Widget<Text>("Statistics", root);
     desktop->desktopOnly = Panel("DesktopRows", true, root);
     root->SetActive(true);
     EXPECT_EQ(desktop->fullscreenText->text, "Off");
+    EXPECT_EQ(desktop->smoothMotionText->text, "On");
     EXPECT_EQ(desktop->controlsText->text, "Auto");
     EXPECT_EQ(desktop->statisticsText->text, "On");
 
@@ -372,6 +374,14 @@ TEST_F(SettingsTest, DesktopSwitchesShowTheirStateAndKeepIt) {
     window->fullscreen = false;
     test::RunFrames(1);
     EXPECT_EQ(desktop->fullscreenText->text, "Off");
+
+    desktop->ToggleSmoothMotion();
+    EXPECT_FALSE(window->smoothMotion) << "the window draws once per step from now on";
+    EXPECT_EQ(desktop->smoothMotionText->text, "Off");
+    EXPECT_EQ(KeyValueStore(dataFolder.path()).GetString(Display::k_SmoothMotionPrefsKey), "false");
+    desktop->ToggleSmoothMotion();
+    EXPECT_TRUE(window->smoothMotion);
+    EXPECT_EQ(desktop->smoothMotionText->text, "On");
 
     const char* modes[] = {"Always", "Never", "Auto"};
     for (const char* mode : modes) {

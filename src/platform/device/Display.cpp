@@ -6,8 +6,8 @@ namespace fq {
 
 namespace {
 
-std::shared_ptr<FullscreenSwitch>& Installed() {
-    static std::shared_ptr<FullscreenSwitch> installed;
+std::shared_ptr<DisplaySwitch>& Installed() {
+    static std::shared_ptr<DisplaySwitch> installed;
     return installed;
 }
 
@@ -33,6 +33,22 @@ bool Display::IsFullscreen(const KeyValueStore& prefs) {
     return FullscreenPreferred(prefs);
 }
 
-void Display::Use(std::shared_ptr<FullscreenSwitch> fullscreenSwitch) { Installed() = std::move(fullscreenSwitch); }
+bool Display::SmoothMotionPreferred(const KeyValueStore& prefs, DeviceKind device) {
+    const std::string kept = prefs.GetString(k_SmoothMotionPrefsKey, "");
+    if (kept == "true" || kept == "false") return kept == "true";
+    return device == DeviceKind::Desktop;
+}
+
+bool Display::SetSmoothMotion(bool on, KeyValueStore& prefs) {
+    if (const auto& s = Installed(); s && s->IsSmoothMotion() != on) s->SetSmoothMotion(on);
+    return prefs.SetString(k_SmoothMotionPrefsKey, Text(on));
+}
+
+bool Display::IsSmoothMotion(const KeyValueStore& prefs) {
+    if (const auto& s = Installed()) return s->IsSmoothMotion();
+    return SmoothMotionPreferred(prefs);
+}
+
+void Display::Use(std::shared_ptr<DisplaySwitch> displaySwitch) { Installed() = std::move(displaySwitch); }
 
 } // namespace fq

@@ -41,8 +41,8 @@ constexpr Box k_CoinDigits{90, 25, 190, 80};
 constexpr Box k_LifeDigits{280, 25, 380, 80};
 constexpr Box k_BoneDigits{470, 25, 570, 80};
 constexpr Box k_Popup{140, 60, 1140, 660};
-constexpr Box k_Sliders{330, 215, 580, 380};
-constexpr Box k_KeyButtons{850, 230, 1110, 520};
+constexpr Box k_Sliders{330, 185, 580, 345};
+constexpr Box k_KeyButtons{850, 200, 1110, 500};
 
 class MenuScreenshotsTest : public ::testing::Test {
 protected:

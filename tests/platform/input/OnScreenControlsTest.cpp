@@ -1,5 +1,5 @@
 // The desktop choice of on-screen controls (auto, always, never): when they show and take taps,
-// and the choice kept in prefs.json; and the fullscreen choice beside it.
+// and the choice kept in prefs.json; and the fullscreen and smooth motion choices beside it.
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
@@ -101,7 +101,7 @@ TEST_F(DesktopChoicesTest, FullscreenActsOnTheWindowAndIsKept) {
     ASSERT_TRUE(Display::SetFullscreen(true, prefs));
     EXPECT_TRUE(Display::IsFullscreen(prefs));
 
-    auto window = std::make_shared<RecordingFullscreenSwitch>();
+    auto window = std::make_shared<RecordingDisplaySwitch>();
     Display::Use(window);
     EXPECT_FALSE(Display::IsFullscreen(prefs)) << "the window's state wins over the stored choice";
     ASSERT_TRUE(Display::SetFullscreen(true, prefs));
@@ -119,6 +119,32 @@ TEST_F(DesktopChoicesTest, FullscreenActsOnTheWindowAndIsKept) {
 
     ASSERT_TRUE(prefs.SetString(Display::k_FullscreenPrefsKey, "yes please"));
     EXPECT_FALSE(Display::FullscreenPreferred(prefs)) << "an unreadable choice is a window";
+}
+
+TEST_F(DesktopChoicesTest, SmoothMotionIsOnForADesktopActsOnTheWindowAndIsKept) {
+    KeyValueStore prefs(dataFolder.path());
+    EXPECT_TRUE(Display::SmoothMotionPreferred(prefs, DeviceKind::Desktop));
+    EXPECT_FALSE(Display::SmoothMotionPreferred(prefs, DeviceKind::Handheld)) << "a battery: one picture per step";
+    // Headless: only the choice.
+    ASSERT_TRUE(Display::SetSmoothMotion(false, prefs));
+    EXPECT_FALSE(Display::IsSmoothMotion(prefs));
+    EXPECT_FALSE(Display::SmoothMotionPreferred(KeyValueStore(dataFolder.path()), DeviceKind::Desktop));
+
+    auto window = std::make_shared<RecordingDisplaySwitch>();
+    Display::Use(window);
+    EXPECT_TRUE(Display::IsSmoothMotion(prefs)) << "the window's state (a command line's for one run) wins";
+    ASSERT_TRUE(Display::SetSmoothMotion(false, prefs));
+    EXPECT_FALSE(window->smoothMotion);
+    ASSERT_TRUE(Display::SetSmoothMotion(false, prefs));
+    EXPECT_EQ(window->changes, 1) << "already off: the window is left alone";
+    ASSERT_TRUE(Display::SetSmoothMotion(true, prefs));
+    EXPECT_TRUE(window->smoothMotion);
+    EXPECT_FALSE(window->fullscreen) << "the other switch is untouched";
+    EXPECT_TRUE(Display::SmoothMotionPreferred(KeyValueStore(dataFolder.path()), DeviceKind::Handheld))
+        << "a kept choice holds on any device";
+
+    ASSERT_TRUE(prefs.SetString(Display::k_SmoothMotionPrefsKey, "sometimes"));
+    EXPECT_TRUE(Display::SmoothMotionPreferred(prefs, DeviceKind::Desktop)) << "an unreadable choice is the device's default";
 }
 
 } // namespace
