@@ -30,14 +30,17 @@ public:
     std::int64_t samples = 0;
     /// False when the file was missing or its headers unreadable (the clip then plays silently).
     bool readable = false;
-    /// Backend data (decoded sound), owned by the audio backend.
+    /// Played from its file rather than from a decoded copy (music stems: long, and one voice
+    /// at a time). Only Ogg Vorbis at the device's rate streams; anything else is decoded.
+    bool streamed = false;
+    /// Backend data (the decoded sound or the file's bytes), owned by the audio backend.
     std::shared_ptr<void> backendData;
 
     void Describe(Describer& d) override;
     /// A clip read from `path` (headers only; one log line when it is missing or unreadable).
-    /// With the audio device open its decoding starts in the background; it is ready, or
-    /// finished then, at its first play.
-    static std::shared_ptr<AudioClip> FromFile(const std::string& path);
+    /// With the audio device open a clip that is not streamed starts decoding in the background;
+    /// it is ready, or finished then, at its first play.
+    static std::shared_ptr<AudioClip> FromFile(const std::string& path, bool streamed = false);
 };
 
 class AudioMixer;
@@ -227,10 +230,15 @@ public:
     static int frequency();
     /// Voices currently sounding or waiting to start (0 while closed).
     static std::size_t VoiceCount();
-    /// Decodes the clip for the open device, once; false (one log line per clip) when it cannot
-    /// be decoded, or when no device is open. A decode of its file started in the background is
-    /// taken over (waited for when under way), and clips of one file share the decoded sound.
+    /// Decodes the clip for the open device, once (a streamed clip: reads its file's bytes);
+    /// false (one log line per clip) when it cannot be decoded, or when no device is open. A
+    /// decode of its file started in the background is taken over (waited for when under way),
+    /// and clips of one file share the decoded sound or the bytes.
     static bool Prepare(AudioClip& clip);
+    /// Sample frames of the prepared clip as the device plays it (0 before Prepare or without sound).
+    static std::int64_t Frames(const AudioClip& clip);
+    /// Whether the prepared clip plays from its file (false before Prepare).
+    static bool IsStreamed(const AudioClip& clip);
     /// Starts decoding a sound file for the open device on a worker thread, so that the first
     /// Prepare of a clip of that file finds it done. Nothing without a device, or when the file
     /// is decoded or being decoded already.

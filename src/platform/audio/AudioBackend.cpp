@@ -1,7 +1,8 @@
 // The device side: SDL_mixer opens the output and decodes the files; every sound is summed by
 // our voice mixer in SDL_mixer's music hook, so all of them share one sample clock. That is what
 // keeps the music stems in step (starts, loops, pauses and seeks all count the same frames),
-// which separate SDL_mixer channels started one call after another cannot promise.
+// which separate SDL_mixer channels started one call after another cannot promise. Music stems
+// are not decoded here: their voices stream them (SoundStream).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -82,11 +83,42 @@ BackgroundJobs<DecodedSound>& Decoder() {
     return *decoder;
 }
 
-/// Decoded sounds by file while some clip holds them: a second clip of the same file (a clip
-/// loaded again after the asset cache was cleared) shares them.
-std::map<std::string, std::weak_ptr<PcmBuffer>>& DecodedFiles() {
-    static auto* files = new std::map<std::string, std::weak_ptr<PcmBuffer>>;
+/// What a clip plays, as Prepare made it for a device format: decoded samples, or a file's bytes
+/// that each voice decodes as it plays. Neither: silent (reported once).
+struct ClipSound {
+    std::shared_ptr<PcmBuffer> pcm;
+    std::shared_ptr<const EncodedSound> encoded;
+    int frequency = 0;
+    int channels = 0;
+    bool silent() const { return !encoded && (!pcm || IsFailedDecode(*pcm)); }
+    std::int64_t frames() const { return encoded ? encoded->frames : pcm ? pcm->frames() : 0; }
+    bool playsOn(const DeviceState& d) const { return frequency == d.frequency && channels == d.channels; }
+};
+
+std::shared_ptr<ClipSound> SoundOf(const AudioClip& clip) { return std::static_pointer_cast<ClipSound>(clip.backendData); }
+
+/// Sounds by file while some clip holds them: a second clip of the same file (a clip loaded
+/// again after the asset cache was cleared) shares them.
+std::map<std::string, std::weak_ptr<ClipSound>>& PreparedFiles() {
+    static auto* files = new std::map<std::string, std::weak_ptr<ClipSound>>;
     return *files;
+}
+
+/// The bytes of a file to stream at the device's rate; nullptr (logged) when it has to be decoded
+/// instead: not Ogg Vorbis after all, or at another rate (SDL_mixer resamples what it decodes).
+std::shared_ptr<const EncodedSound> StreamedFile(const std::string& path, int frequency) {
+    std::string error;
+    std::shared_ptr<const EncodedSound> sound = EncodedSound::Read(path, error);
+    if (!sound) {
+        Log::Warning(error + "; it is decoded in full instead");
+        return nullptr;
+    }
+    if (sound->frequency != frequency) {
+        Log::Info("Sound file " + path + " is at " + std::to_string(sound->frequency) + " Hz, the device at " +
+                  std::to_string(frequency) + " Hz: it is decoded in full instead of streamed");
+        return nullptr;
+    }
+    return sound;
 }
 
 } // namespace
@@ -134,7 +166,7 @@ void AudioBackend::Close() {
     DeviceState& d = D();
     if (!d.open) return;
     Decoder().Stop();
-    DecodedFiles().clear();
+    PreparedFiles().clear();
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();
@@ -154,40 +186,50 @@ std::size_t AudioBackend::VoiceCount() { return D().open ? audio::Voices().Voice
 bool AudioBackend::Prepare(AudioClip& clip) {
     const DeviceState& d = D();
     if (!d.open) return false;
-    if (auto pcm = std::static_pointer_cast<PcmBuffer>(clip.backendData);
-        pcm && pcm->frequency == d.frequency && pcm->channels == d.channels)
-        return !IsFailedDecode(*pcm);
-    if (!clip.readable) {
-        clip.backendData = std::make_shared<PcmBuffer>();   // reported when it was loaded
-        return false;
-    }
-    if (auto shared = DecodedFiles()[clip.path].lock(); shared && shared->frequency == d.frequency && shared->channels == d.channels) {
+    if (auto sound = SoundOf(clip); sound && sound->playsOn(d)) return !sound->silent();
+    if (auto shared = PreparedFiles()[clip.path].lock(); shared && shared->playsOn(d) && clip.readable) {
         clip.backendData = shared;
+        return !shared->silent();
+    }
+    auto sound = std::make_shared<ClipSound>();
+    sound->frequency = d.frequency;
+    sound->channels = d.channels;
+    clip.backendData = sound;
+    if (!clip.readable) return false;   // reported when it was loaded
+    if (clip.streamed && (sound->encoded = StreamedFile(clip.path, d.frequency))) {
+        PreparedFiles()[clip.path] = sound;
         return true;
     }
-    std::shared_ptr<PcmBuffer> pcm;
     std::string error;
     // Background work is dropped when the device closes, so what is there is in today's format.
     if (std::optional<DecodedSound> ahead = Decoder().Take(clip.path)) {
-        pcm = std::move(ahead->pcm);
+        sound->pcm = std::move(ahead->pcm);
         error = std::move(ahead->error);
     } else {
-        pcm = DecodeFile(clip.path, d.frequency, d.channels, error);
+        sound->pcm = DecodeFile(clip.path, d.frequency, d.channels, error);
     }
-    clip.backendData = pcm;
     if (!error.empty()) {
         Log::Error(error);
         return false;
     }
-    DecodedFiles()[clip.path] = pcm;
+    PreparedFiles()[clip.path] = sound;
     return true;
+}
+
+std::int64_t AudioBackend::Frames(const AudioClip& clip) {
+    const auto sound = SoundOf(clip);
+    return sound ? sound->frames() : 0;
+}
+
+bool AudioBackend::IsStreamed(const AudioClip& clip) {
+    const auto sound = SoundOf(clip);
+    return sound && sound->encoded;
 }
 
 void AudioBackend::DecodeInBackground(const std::string& path) {
     const DeviceState& d = D();
     if (!d.open || path.empty()) return;
-    if (auto shared = DecodedFiles()[path].lock(); shared && shared->frequency == d.frequency && shared->channels == d.channels)
-        return;
+    if (auto shared = PreparedFiles()[path].lock(); shared && shared->playsOn(d)) return;
     const int frequency = d.frequency, channels = d.channels;
     Decoder().Add(path, [path, frequency, channels] {
         DecodedSound sound;
@@ -205,8 +247,20 @@ namespace audio {
 VoiceId StartVoice(AudioClip& clip, float gain, bool loop, bool paused, double delaySeconds, double offsetSeconds,
                    VoiceId leader) {
     if (!AudioBackend::IsOpen() || !AudioBackend::Prepare(clip)) return 0;
+    const std::shared_ptr<ClipSound> sound = SoundOf(clip);
     VoiceMixer::Start start;
-    start.pcm = std::static_pointer_cast<const PcmBuffer>(clip.backendData);
+    if (sound->encoded) {
+        // Every voice decodes for itself: two voices of one stem may be at different places.
+        std::string error;
+        std::unique_ptr<SoundStream> stream = SoundStream::Open(sound->encoded, error);
+        if (!stream) {
+            Log::Error(error);
+            return 0;
+        }
+        start.stream = std::move(stream);
+    } else {
+        start.pcm = sound->pcm;
+    }
     start.gain = gain;
     start.loop = loop;
     start.paused = paused;

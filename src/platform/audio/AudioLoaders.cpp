@@ -1,6 +1,5 @@
 // Clips and the mixer as shared assets: "clip:NAME", "music:THEME/STEM", "mixer:Main" and its
 // groups "mixer:Main/Music". A bad file never stops the game: one log line, then a silent clip.
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -22,29 +21,16 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::shared_ptr<Asset> LoadClip(const std::string& folder, const std::string& name) {
+std::shared_ptr<Asset> LoadClip(const std::string& folder, const std::string& name, bool streamed = false) {
     const std::string base = AssetDatabase::ContentRoot() + "/" + folder + "/" + name;
     std::string path = base + ".ogg";
-    if (!FileExists(path) && FileExists(base + ".wav")) path = base + ".wav";
-    return AudioClip::FromFile(path);
+    if (!FileExists(path) && FileExists(base + ".wav")) return AudioClip::FromFile(base + ".wav");   // decoded
+    return AudioClip::FromFile(path, streamed);
 }
 
-/// The stems of a theme (the sound files of its folder) play together: loading one starts the
-/// others decoding in the background, so the whole theme is ready when it starts.
-std::shared_ptr<Asset> LoadStem(const std::string& name) {
-    std::shared_ptr<Asset> clip = LoadClip("music", name);
-    if (!AudioBackend::IsOpen()) return clip;
-    const auto slash = name.rfind('/');
-    if (slash == std::string::npos) return clip;
-    const std::string folder = AssetDatabase::ContentRoot() + "/music/" + name.substr(0, slash);
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string ext = entry.path().extension().string();
-        if ((ext == ".ogg" || ext == ".wav") && entry.is_regular_file(ec))
-            AudioBackend::DecodeInBackground(entry.path().string());
-    }
-    return clip;
-}
+/// A theme's stems play from their files, each voice decoding as it goes: a decoded stem is
+/// about 7 MB, its file a tenth of that, and nothing has to be decoded before the theme starts.
+std::shared_ptr<Asset> LoadStem(const std::string& name) { return LoadClip("music", name, true); }
 
 std::shared_ptr<AudioMixer> LoadMixerFile(const std::string& mixerName) {
     const std::string assetName = "mixer:" + mixerName;
@@ -101,8 +87,10 @@ void InstallAudioLoaders() {
     if (g_installed) return;
     g_installed = true;
     auto& db = AssetDatabase::Instance();
-    db.RegisterLoader("clip", [](const std::string& name) { return LoadClip("sound", name); });
-    db.RegisterLoader("music", &LoadStem);
+    // A clip no scene, template or source holds is let go (with its sound) at the next scene
+    // change: the last world's music and effects do not add up world after world.
+    db.RegisterLoader("clip", [](const std::string& name) { return LoadClip("sound", name); }, true);
+    db.RegisterLoader("music", &LoadStem, true);
     db.RegisterLoader("mixer", &LoadMixerAsset);
 }
 
@@ -113,12 +101,14 @@ void AudioClip::Describe(Describer& d) {
     d.Field("channels", channels);
     d.Field("samples", samples);
     d.Field("readable", readable);
+    d.Field("streamed", streamed);
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path, bool streamed) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = path;
     clip->path = path;
+    clip->streamed = streamed;
     const SoundFileInfo info = ReadSoundFileInfo(path);
     if (!info.ok) {
         if (info.problem == "not found") Log::Error("Sound file not found: " + path);
@@ -130,7 +120,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path) {
     clip->channels = info.channels;
     clip->samples = info.frames;
     clip->lengthSeconds = static_cast<float>(info.lengthSeconds());
-    AudioBackend::DecodeInBackground(path);
+    if (!streamed) AudioBackend::DecodeInBackground(path);
     return clip;
 }
 

@@ -17,6 +17,7 @@ constexpr std::size_t k_WarmFrames = 8192;
 VoiceMixer::VoiceMixer(int frequency) : m_frequency(frequency > 0 ? frequency : 44100) {
     m_voices.reserve(k_MaxVoices + 1);
     m_accumulator.resize(k_WarmFrames * 2);
+    m_streamed.resize(k_WarmFrames * 2);
 }
 
 void VoiceMixer::SetFrequency(int frequency) {
@@ -36,10 +37,11 @@ const VoiceMixer::Voice* VoiceMixer::Find(VoiceId voice) const {
     return nullptr;
 }
 
-void VoiceMixer::CollectEnded(std::vector<std::shared_ptr<const PcmBuffer>>& released) {
-    // The sound data is let go on the game's thread, never inside the audio callback.
+void VoiceMixer::CollectEnded(std::vector<Sound>& released) {
+    // The sound data (and a stream's decoder) is let go on the game's thread, never inside the
+    // audio callback.
     for (Voice& v : m_voices)
-        if (v.ended && v.pcm) released.push_back(std::move(v.pcm));
+        if (v.ended) released.push_back(std::move(v.sound));
     m_voices.erase(std::remove_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return v.ended; }),
                    m_voices.end());
 }
@@ -53,7 +55,7 @@ std::int64_t VoiceMixer::BatchElapsed(std::uint64_t batch) {
     return m_mixedFrames - m_batchFrame;
 }
 
-VoiceId VoiceMixer::Add(Voice voice, std::vector<std::shared_ptr<const PcmBuffer>>& released) {
+VoiceId VoiceMixer::Add(Voice voice, std::vector<Sound>& released) {
     CollectEnded(released);
     if (m_voices.size() >= k_MaxVoices) {
         auto victim = std::find_if(m_voices.begin(), m_voices.end(), [](const Voice& v) { return !v.loop; });
@@ -73,14 +75,16 @@ VoiceId VoiceMixer::Play(const Start& start, std::uint64_t batch) {
 }
 
 VoiceId VoiceMixer::PlayInStep(const Start& start, VoiceId leader, std::uint64_t batch) {
-    if (!start.pcm || start.pcm->frames() <= 0) return 0;
-    const std::int64_t frames = start.pcm->frames();
-    std::vector<std::shared_ptr<const PcmBuffer>> released;
+    Sound sound{start.pcm, start.pcm ? nullptr : start.stream};
+    const std::int64_t frames = sound.frames();
+    if (frames <= 0 || sound.channels() <= 0) return 0;
+    std::vector<Sound> released;
     VoiceId id = 0;
     {
         std::lock_guard lock(m_mutex);
         Voice v;
-        v.pcm = start.pcm;
+        v.sound = std::move(sound);
+        v.frames = frames;
         v.gain = std::max(0.0f, start.gain);
         v.loop = start.loop;
         v.paused = start.paused;
@@ -104,21 +108,21 @@ VoiceId VoiceMixer::PlayInStep(const Start& start, VoiceId leader, std::uint64_t
 }
 
 void VoiceMixer::Stop(VoiceId voice) {
-    std::vector<std::shared_ptr<const PcmBuffer>> released;
+    std::vector<Sound> released;
     std::lock_guard lock(m_mutex);
     if (Voice* v = Find(voice)) v->ended = true;
     CollectEnded(released);
 }
 
 void VoiceMixer::StopAll() {
-    std::vector<std::shared_ptr<const PcmBuffer>> released;
+    std::vector<Sound> released;
     std::lock_guard lock(m_mutex);
     for (Voice& v : m_voices) v.ended = true;
     CollectEnded(released);
 }
 
 void VoiceMixer::Shift(Voice& v, std::int64_t frames) {
-    const std::int64_t clipFrames = v.pcm->frames();
+    const std::int64_t clipFrames = v.frames;
     if (frames >= 0) {
         const std::int64_t waited = std::min(v.delay, frames);
         v.delay -= waited;
@@ -161,7 +165,7 @@ void VoiceMixer::Seek(VoiceId voice, std::int64_t frame, std::uint64_t batch) {
     std::lock_guard lock(m_mutex);
     Voice* v = Find(voice);
     if (!v) return;
-    const std::int64_t frames = v->pcm->frames();
+    const std::int64_t frames = v->frames;
     frame = std::max<std::int64_t>(0, frame);
     v->position = v->loop ? frame % frames : std::min(frame, frames);
     v->delay = 0;
@@ -222,6 +226,17 @@ std::int64_t VoiceMixer::MixedFrames() const {
     return m_mixedFrames;
 }
 
+const std::int16_t* VoiceMixer::Samples(Voice& v, std::int64_t count) {
+    const int pcmChannels = v.sound.channels();
+    if (v.sound.pcm) return v.sound.pcm->samples.data() + v.position * pcmChannels;
+    const std::size_t wanted = static_cast<std::size_t>(count) * static_cast<std::size_t>(pcmChannels);
+    if (m_streamed.size() < wanted) m_streamed.resize(wanted);
+    const int got = v.sound.stream->Read(v.position, m_streamed.data(), static_cast<int>(count));
+    std::fill(m_streamed.begin() + static_cast<std::ptrdiff_t>(std::max(0, got)) * pcmChannels,
+              m_streamed.begin() + static_cast<std::ptrdiff_t>(wanted), std::int16_t{0});
+    return m_streamed.data();
+}
+
 void VoiceMixer::Mix(std::int16_t* out, int frames, int channels) {
     if (!out || frames <= 0 || channels <= 0) return;
     std::lock_guard lock(m_mutex);
@@ -233,9 +248,8 @@ void VoiceMixer::Mix(std::int16_t* out, int frames, int channels) {
     bool any = false;
     for (Voice& v : m_voices) {
         if (v.ended || v.paused) continue;
-        const PcmBuffer& pcm = *v.pcm;
-        const std::int64_t clipFrames = pcm.frames();
-        const int pcmChannels = pcm.channels;
+        const std::int64_t clipFrames = v.frames;
+        const int pcmChannels = v.sound.channels();
         std::int64_t f = 0;
         if (v.delay > 0) {
             f = std::min<std::int64_t>(v.delay, frames);
@@ -250,7 +264,7 @@ void VoiceMixer::Mix(std::int16_t* out, int frames, int channels) {
                 v.position %= clipFrames;
             }
             const std::int64_t run = std::min<std::int64_t>(frames - f, clipFrames - v.position);
-            const std::int16_t* src = pcm.samples.data() + v.position * pcmChannels;
+            const std::int16_t* src = Samples(v, run);
             float* dst = m_accumulator.data() + f * channels;
             for (std::int64_t i = 0; i < run; ++i) {
                 const float g = from + step * static_cast<float>(f + i + 1);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/SoundStream.h"
+
 namespace fq {
 
 /// Decoded sound in the output's format: interleaved signed 16-bit samples.
@@ -26,8 +28,18 @@ public:
     /// More than this many voices at once steals the oldest one-shot (or the oldest voice).
     static constexpr std::size_t k_MaxVoices = 64;
 
+    /// What a voice plays: decoded samples, or a decoder of its own over a file's bytes.
+    struct Sound {
+        std::shared_ptr<const PcmBuffer> pcm;
+        std::shared_ptr<SoundStream> stream;
+        std::int64_t frames() const { return pcm ? pcm->frames() : stream ? stream->frames() : 0; }
+        int channels() const { return pcm ? pcm->channels : stream ? stream->channels() : 0; }
+    };
+
     struct Start {
         std::shared_ptr<const PcmBuffer> pcm;
+        /// Instead of `pcm`: streamed (the voice owns the decoder; give every voice its own).
+        std::shared_ptr<SoundStream> stream;
         float gain = 1;
         bool loop = false;
         bool paused = false;
@@ -37,7 +49,7 @@ public:
 
     explicit VoiceMixer(int frequency = 44100);
 
-    /// Starts a voice; 0 when `start.pcm` is empty (nothing to hear). Voices started under the same
+    /// Starts a voice; 0 when `start` has no sound (nothing to hear). Voices started under the same
     /// `batch` key begin on the same output frame even if Mix ran between their starts: a later
     /// one skips ahead by what the earlier ones already played.
     VoiceId Play(const Start& start, std::uint64_t batch);
@@ -76,13 +88,15 @@ public:
     void SetFrequency(int frequency);
 
     /// Adds every voice into `out` (`frames` frames of `channels` interleaved samples), with
-    /// saturation. Runs on the audio thread; never allocates once warmed up.
+    /// saturation. Runs on the audio thread; never allocates once warmed up (a streamed voice's
+    /// decoder aside).
     void Mix(std::int16_t* out, int frames, int channels);
 
 private:
     struct Voice {
         VoiceId id = 0;
-        std::shared_ptr<const PcmBuffer> pcm;
+        Sound sound;
+        std::int64_t frames = 0;   // the sound's length
         std::int64_t position = 0;
         std::int64_t delay = 0;
         float gain = 1;
@@ -93,14 +107,18 @@ private:
     };
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
-    VoiceId Add(Voice voice, std::vector<std::shared_ptr<const PcmBuffer>>& released);
-    void CollectEnded(std::vector<std::shared_ptr<const PcmBuffer>>& released);
+    VoiceId Add(Voice voice, std::vector<Sound>& released);
+    void CollectEnded(std::vector<Sound>& released);
+    /// The voice's samples from its position on, at most `count` frames: the decoded buffer
+    /// itself, or the stream's frames decoded into the scratch buffer (silence where it fails).
+    const std::int16_t* Samples(Voice& v, std::int64_t count);
     std::int64_t BatchElapsed(std::uint64_t batch);
     static void Shift(Voice& v, std::int64_t frames);
 
     mutable std::mutex m_mutex;
     std::vector<Voice> m_voices;
     std::vector<float> m_accumulator;
+    std::vector<std::int16_t> m_streamed;   // a streamed voice's frames of one mix call
     VoiceId m_nextId = 1;
     std::int64_t m_mixedFrames = 0;
     std::uint64_t m_batch = 0;

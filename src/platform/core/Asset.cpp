@@ -55,7 +55,28 @@ void AssetDatabase::Add(const std::string& name, std::shared_ptr<Asset> asset) {
     m_cache[name] = std::move(asset);
 }
 
-void AssetDatabase::RegisterLoader(const std::string& kind, Loader loader) { m_loaders[kind] = std::move(loader); }
+void AssetDatabase::RegisterLoader(const std::string& kind, Loader loader, bool releasable) {
+    m_loaders[kind] = std::move(loader);
+    std::erase(m_releasableKinds, kind);
+    if (releasable) m_releasableKinds.push_back(kind);
+}
+
+std::size_t AssetDatabase::ReleaseUnused() {
+    std::size_t released = 0;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        const auto colon = it->first.find(':');
+        const bool releasable = colon != std::string::npos &&
+                                std::find(m_releasableKinds.begin(), m_releasableKinds.end(),
+                                          std::string_view(it->first).substr(0, colon)) != m_releasableKinds.end();
+        if (releasable && it->second.use_count() == 1) {
+            it = m_cache.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
 
 void AssetDatabase::ForEachLoaded(const std::function<void(const Asset&)>& visit) const {
     for (const auto& [name, asset] : m_cache)

@@ -41,7 +41,12 @@ public:
     }
     /// Registers (or replaces) an asset under a name, for code-made assets and tests.
     void Add(const std::string& name, std::shared_ptr<Asset> asset);
-    void RegisterLoader(const std::string& kind, Loader loader);
+    /// `releasable`: assets of this kind hold nothing but what their files say (sounds), so
+    /// ReleaseUnused may forget them while nothing else holds them; they load again on next use.
+    void RegisterLoader(const std::string& kind, Loader loader, bool releasable = false);
+    /// Forgets the cached assets of releasable kinds that only the cache holds (a level's sounds
+    /// once the next scene has none of them); returns how many.
+    std::size_t ReleaseUnused();
     /// Visits every asset loaded so far (in no particular order).
     void ForEachLoaded(const std::function<void(const Asset&)>& visit) const;
     /// Forgets every cached asset (scene objects keep theirs alive).
@@ -57,6 +62,7 @@ public:
 private:
     std::unordered_map<std::string, std::shared_ptr<Asset>> m_cache;
     std::unordered_map<std::string, Loader> m_loaders;
+    std::vector<std::string> m_releasableKinds;
     std::vector<std::string> m_failed;
     std::uint64_t m_clearCount = 0;
 };

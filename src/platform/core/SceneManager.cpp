@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/core/Asset.h"
 #include "platform/core/BackgroundWriter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -85,6 +86,8 @@ void Activate(Scene& scene, SceneBuilder& builder, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single && IsLoaded(&scene)) Engine::Instance().SetActiveScene(scene);
     const auto listeners = S().loadedListeners;
     for (const auto& l : listeners) l(scene, mode);
+    // What only the ending scenes used (their sounds) is let go; what the new one holds stays.
+    if (mode == LoadSceneMode::Single) AssetDatabase::Instance().ReleaseUnused();
 }
 
 void ReportMissing(const std::string& name) {

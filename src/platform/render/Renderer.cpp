@@ -100,6 +100,9 @@ const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX
         // Stretched one way (the edges of a nine-slice): a copy at a scale that will never be
         // drawn unscaled is not worth making, but the half-size art is there anyway.
         else if (std::abs(std::min(scaleX, scaleY) - 0.5f) < 0.004f) scaled = m_textures.GetHalf(sprite.sheet, flip);
+        // Until its copy is made, a software target draws from the half-size art (drawn at the
+        // reference size): a full-size texture of a sheet is made only for art drawn at full size.
+        if (!scaled && std::max(scaleX, scaleY) < 0.75f) scaled = m_textures.GetHalf(sprite.sheet, flip);
         if (scaled) {
             texelScale = scaled->scale;
             return scaled;

@@ -241,7 +241,10 @@ SDL_Surface* Mirrored(SDL_Surface* s, int flip) {
 
 const Texture* TextureCache::Get(const std::string& artPath, int flip) {
     const std::string key = FullPath(artPath) + "#" + std::to_string(flip);
-    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        it->second.lastUsedFrame = m_frame;
+        return &it->second;
+    }
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
     SDL_Surface* decoded = Decoded(artPath);
     if (!decoded) return nullptr;
@@ -255,7 +258,10 @@ const Texture* TextureCache::Get(const std::string& artPath, int flip) {
 
 const Texture* TextureCache::GetHalf(const std::string& artPath, int flip) {
     const std::string key = FullPath(artPath) + "#" + std::to_string(flip) + "@half";
-    if (auto it = m_textures.find(key); it != m_textures.end()) return &it->second;
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        it->second.lastUsedFrame = m_frame;
+        return &it->second;
+    }
     if (m_missing.count(key) || m_missing.count(FullPath(artPath))) return nullptr;
     SDL_Surface* decoded = Decoded(artPath);
     if (!decoded) return nullptr;
@@ -291,12 +297,18 @@ void TextureCache::BeginFrame() {
         scaledPixels += static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
         scaled.push_back(it);
     }
-    if (scaledPixels > k_ScaledPixelBudget) {
+    // Within it, copies nothing drew for k_UnusedKeepFrames go too: a world's backgrounds once
+    // the next scene draws others.
+    const bool sweep = m_frame % 64 == 0;
+    if (scaledPixels > k_ScaledPixelBudget || sweep) {
         std::sort(scaled.begin(), scaled.end(),
                   [](const auto& a, const auto& b) { return a->second.lastUsedFrame < b->second.lastUsedFrame; });
         for (auto it : scaled) {
-            if (scaledPixels <= k_ScaledPixelBudget) break;
-            const std::uint64_t keep = it->second.awaitingFirstDraw ? k_PreparedKeepFrames : 60;
+            const bool overBudget = scaledPixels > k_ScaledPixelBudget;
+            if (!overBudget && !sweep) break;
+            const std::uint64_t keep = it->second.awaitingFirstDraw ? k_PreparedKeepFrames
+                                       : overBudget                 ? 60
+                                                                    : k_UnusedKeepFrames;
             if (m_frame - it->second.lastUsedFrame <= keep) continue;
             scaledPixels -= static_cast<std::size_t>(it->second.w) * static_cast<std::size_t>(it->second.h);
             SDL_DestroyTexture(it->second.texture);
@@ -309,10 +321,19 @@ void TextureCache::BeginFrame() {
         for (auto it = m_scaleRequests.begin(); it != m_scaleRequests.end();)
             it = m_frame - it->second.lastFrame > 64 ? m_scaleRequests.erase(it) : std::next(it);
     }
-    // Decoded images beyond theirs: the least recently used go first.
+    // Decoded images are kept while copies are being made from them (a level's first seconds),
+    // not for the whole level: one unused for k_DecodedKeepFrames goes, and beyond the budget the
+    // least recently used go first. A copy wanted later decodes its image again in the background.
     std::size_t decodedPixels = 0;
-    for (const auto& [path, image] : m_decoded)
-        decodedPixels += static_cast<std::size_t>(image.surface->w) * static_cast<std::size_t>(image.surface->h);
+    for (auto it = m_decoded.begin(); it != m_decoded.end();) {
+        if (m_frame - it->second.lastUsedFrame > k_DecodedKeepFrames) {
+            SDL_FreeSurface(it->second.surface);
+            it = m_decoded.erase(it);
+            continue;
+        }
+        decodedPixels += static_cast<std::size_t>(it->second.surface->w) * static_cast<std::size_t>(it->second.surface->h);
+        ++it;
+    }
     while (decodedPixels > k_DecodedPixelBudget && !m_decoded.empty()) {
         auto oldest = std::min_element(m_decoded.begin(), m_decoded.end(), [](const auto& a, const auto& b) {
             return a.second.lastUsedFrame < b.second.lastUsedFrame;
@@ -366,6 +387,16 @@ const Texture* TextureCache::Scaled(const std::string& artPath, int flip, float 
             ++request.frames;
         }
         if (request.frames < k_FramesBeforeScaling) return nullptr;
+        // Its image no longer decoded: decoded again on the worker, the draws meanwhile made from
+        // what there is, rather than a stall of the frame.
+        if (m_keepDecoded && !m_decoded.count(FullPath(artPath))) {
+            const std::string path = FullPath(artPath);
+            if (!Ahead().Has(path)) {
+                DecodeAhead(artPath);
+                return nullptr;
+            }
+            if (Ahead().Busy(path)) return nullptr;
+        }
     }
     const Texture* t = MakeScaled(key, artPath, flip, quantized, region);
     if (t && ahead) m_textures[key].awaitingFirstDraw = true;

@@ -68,12 +68,13 @@ public:
     /// The copy is kept for a while even before it is first drawn.
     const Texture* PrepareScaled(const std::string& artPath, int flip, float scale, PixelRect region = {});
     /// Starts a frame: scaled copies unused for a while are dropped beyond a budget of pixels,
-    /// and so are kept decoded images.
+    /// or after k_UnusedKeepFrames within it, and kept decoded images after k_DecodedKeepFrames.
     void BeginFrame();
     /// A white soft-edged disc (alpha falls off at the rim), for particles and slider handles.
     const Texture* Disc();
-    /// Keeps decoded images in memory (within a budget), so that later copies of the same sheet
-    /// (scaled regions for a software renderer) need no second decode. Off by default: a GPU
+    /// Keeps decoded images in memory for a while (within a budget), so that the copies of a
+    /// sheet made as a scene starts (scaled regions for a software renderer) need one decode; a
+    /// copy wanted after its image went waits for a decode on the worker. Off by default: a GPU
     /// renderer makes every texture once and needs no pixels afterwards.
     void SetKeepDecodedImages(bool keep) { m_keepDecoded = keep; }
     /// Starts decoding the image on a worker thread, so that its textures are made later without
@@ -105,6 +106,10 @@ public:
     /// Frames a copy made ahead is kept while it waits for its first draw (a loading screen's
     /// hold is a few seconds).
     static constexpr std::uint64_t k_PreparedKeepFrames = 900;
+    /// Frames a scaled copy nothing draws is kept even within the budget (about 10 s of pictures).
+    static constexpr std::uint64_t k_UnusedKeepFrames = 600;
+    /// Frames a kept decoded image stays after its last use (about 3 s of pictures).
+    static constexpr std::uint64_t k_DecodedKeepFrames = 180;
 
 private:
     /// The decoded image in ARGB8888, owned by the cache until EndUse (nullptr, marked missing

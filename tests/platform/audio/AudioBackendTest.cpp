@@ -1,5 +1,5 @@
-// The device: opening it (or saying in one line why not), decoding clips, voices for playing
-// sources, and stems that start on the same sample. Passes with and without a device.
+// The device: opening it (or saying in one line why not), decoding clips and streaming stems,
+// voices for playing sources, and stems that start on the same sample. Passes with and without a device.
 #include <gtest/gtest.h>
 
 #include "platform/audio/AudioSystem.h"
@@ -48,8 +48,8 @@ TEST_F(AudioBackendTest, PlayingSourcesGetVoicesThatFollowTheMixer) {
     EXPECT_TRUE(AudioBackend::IsDecodingInBackground(jump->path)) << "decoding starts at load while the device is open";
     ASSERT_TRUE(AudioBackend::Prepare(*jump));
     ASSERT_TRUE(jump->backendData);
-    const auto pcm = std::static_pointer_cast<const PcmBuffer>(jump->backendData);
-    EXPECT_NEAR(static_cast<double>(pcm->frames()), 7938.0 * AudioBackend::frequency() / 44100.0, 2.0);
+    EXPECT_FALSE(AudioBackend::IsStreamed(*jump)) << "effects are decoded";
+    EXPECT_NEAR(static_cast<double>(AudioBackend::Frames(*jump)), 7938.0 * AudioBackend::frequency() / 44100.0, 2.0);
 
     AudioSource* source = MakeSource("Player", AssetDatabase::Instance().Load<AudioClip>("clip:countdown"));
     source->Play();
@@ -96,36 +96,48 @@ TEST_F(AudioBackendTest, StemsOfOneFrameStartOnTheSameSample) {
     ASSERT_TRUE(AudioBackend::Prepare(*stems[3]->clip));
     stems[3]->PlayInStepWith(*stems[0]);
     const auto after = audio::Voices().Positions({stems[0]->state().voice, stems[3]->state().voice});
-    EXPECT_EQ(after[1], after[0] % std::static_pointer_cast<const PcmBuffer>(stems[3]->clip->backendData)->frames());
+    EXPECT_EQ(after[1], after[0] % AudioBackend::Frames(*stems[3]->clip));
 }
 
-TEST_F(AudioBackendTest, LoadingOneStemDecodesItsWholeThemeInTheBackground) {
+TEST_F(AudioBackendTest, StemsPlayFromTheirFilesAndClipsOfOneFileShareTheirSound) {
     if (!AudioBackend::Open()) GTEST_SKIP() << "no audio device here";
     auto drums = AssetDatabase::Instance().Load<AudioClip>("music:meadow/drums");
     ASSERT_TRUE(drums);
-    const std::string folder = AssetDatabase::ContentRoot() + "/music/meadow/";
-    for (const char* stem : {"drums", "bass", "harmony", "melody"}) {
-        SCOPED_TRACE(stem);
-        EXPECT_TRUE(AudioBackend::IsDecodingInBackground(folder + stem + ".ogg"));
-    }
-    // A stem loaded later takes its finished (or running) decode over.
-    auto bass = AssetDatabase::Instance().Load<AudioClip>("music:meadow/bass");
-    ASSERT_TRUE(AudioBackend::Prepare(*bass));
-    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(bass->path));
-    const auto pcm = std::static_pointer_cast<const PcmBuffer>(bass->backendData);
-    EXPECT_NEAR(static_cast<double>(pcm->frames()) / AudioBackend::frequency(), bass->lengthSeconds, 0.01);
+    EXPECT_TRUE(drums->streamed);
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(drums->path)) << "nothing to decode ahead";
+    EXPECT_TRUE(AudioBackend::IsReady(*drums));
+    ASSERT_TRUE(AudioBackend::Prepare(*drums));
+    EXPECT_TRUE(AudioBackend::IsStreamed(*drums));
+    EXPECT_EQ(AudioBackend::Frames(*drums), drums->samples) << "the exact length, as the headers say";
 
-    // Another clip of the same file shares the decoded sound and starts no second decode.
-    auto again = AudioClip::FromFile(bass->path);
-    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(bass->path));
+    // Another clip of the same file shares the file's bytes.
+    auto again = AudioClip::FromFile(drums->path, true);
     ASSERT_TRUE(AudioBackend::Prepare(*again));
-    EXPECT_EQ(again->backendData, bass->backendData);
+    EXPECT_EQ(again->backendData, drums->backendData);
 
-    // Closing the device drops what is still queued; a new device decodes afresh.
+    // An effect clip still decodes in the background and shares its decoded sound.
+    auto jump = AssetDatabase::Instance().Load<AudioClip>("clip:jump");
+    EXPECT_TRUE(AudioBackend::IsDecodingInBackground(jump->path));
+    ASSERT_TRUE(AudioBackend::Prepare(*jump));
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(jump->path));
+    auto jumpAgain = AudioClip::FromFile(jump->path);
+    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(jump->path)) << "decoded already: no second decode";
+    ASSERT_TRUE(AudioBackend::Prepare(*jumpAgain));
+    EXPECT_EQ(jumpAgain->backendData, jump->backendData);
+
+    // A file that is no Ogg Vorbis is decoded instead (one line), and a new device starts afresh.
+    test::TempFolder folder;
+    const std::string wav = folder.path() + "/tone.wav";
+    ASSERT_TRUE(WriteSilentWav(wav, 4410, 44100));
+    auto tone = AudioClip::FromFile(wav, true);
+    Log::ClearCapture();
+    ASSERT_TRUE(AudioBackend::Prepare(*tone));
+    EXPECT_FALSE(AudioBackend::IsStreamed(*tone));
+    EXPECT_EQ(AudioBackend::Frames(*tone), 4410 * AudioBackend::frequency() / 44100);
+    EXPECT_TRUE(Log::Contains("decoded in full instead"));
     AudioBackend::Close();
-    EXPECT_FALSE(AudioBackend::IsDecodingInBackground(folder + "melody.ogg"));
     ASSERT_TRUE(AudioBackend::Open());
-    auto melody = AudioClip::FromFile(folder + "melody.ogg");
+    auto melody = AssetDatabase::Instance().Load<AudioClip>("music:meadow/melody");
     EXPECT_TRUE(AudioBackend::Prepare(*melody));
 }
 

@@ -126,13 +126,9 @@ TEST_F(AudioClipTest, CutFileReportsTheSoundItStillHolds) {
 
 TEST_F(AudioClipTest, WavLengthComesFromItsDataChunk) {
     test::TempFolder folder;
-    const std::uint32_t frames = 11025, rate = 22050, dataBytes = frames * 2;
-    auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const std::string wav = "RIFF" + u32(36 + dataBytes) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
-                            u32(rate * 2) + u16(2) + u16(16) + "data" + u32(dataBytes) + std::string(dataBytes, '\0');
+    const std::uint32_t frames = 11025, rate = 22050;
     const std::string path = folder.path() + "/tone.wav";
-    WriteFile(path, wav);
+    ASSERT_TRUE(WriteSilentWav(path, frames, rate));
     auto clip = AudioClip::FromFile(path);
     EXPECT_TRUE(clip->readable);
     EXPECT_EQ(clip->samples, frames);

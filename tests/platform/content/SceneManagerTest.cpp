@@ -1,9 +1,13 @@
 // The scene manager: the build list, single and additive loads, loads at the end of the frame,
-// background loads with held-back activation, kept objects and reloading the active scene.
+// background loads with held-back activation, kept objects, reloading the active scene, and
+// letting go of the releasable assets that only the cache holds at a scene change.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "ContentTestSupport.h"
 #include "platform/content/ContentLoaders.h"
+#include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -109,6 +113,34 @@ TEST_F(SceneManagerTest, ReloadingTheActiveSceneGivesAFreshCopy) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(HookProbe::created, (std::vector<std::string>{"PlayButton:Title"}));   // its reference is the new Title
     EXPECT_EQ(Engine::Instance().Find("PlayButton")->GetComponent<HookProbe>()->buddy.Get(), title);
+}
+
+TEST_F(SceneManagerTest, ASingleLoadLetsGoOfReleasableAssetsThatOnlyTheCacheHolds) {
+    AssetDatabase& db = AssetDatabase::Instance();
+    int loads = 0;
+    auto make = [&](const std::string&) {
+        ++loads;
+        return std::make_shared<Asset>();
+    };
+    db.RegisterLoader("releasabletest", make, true);
+    db.RegisterLoader("keptkindtest", make);
+    std::shared_ptr<Asset> held = db.Load("releasabletest:held");
+    db.Load("releasabletest:unused");
+    db.Load("keptkindtest:unused");
+    auto cached = [&] {
+        std::set<std::string> names;
+        db.ForEachLoaded([&](const Asset& a) {
+            if (a.name.find("test:") != std::string::npos) names.insert(a.name);
+        });
+        return names;
+    };
+    ASSERT_NE(SceneManager::LoadSceneNow("Extra", LoadSceneMode::Additive), nullptr);
+    EXPECT_EQ(cached().size(), 3u) << "an additive load lets nothing go";
+    ASSERT_NE(SceneManager::LoadSceneNow("Menu"), nullptr);
+    EXPECT_EQ(cached(), (std::set<std::string>{"releasabletest:held", "keptkindtest:unused"}));
+    EXPECT_EQ(db.Load("releasabletest:held"), held) << "what is held stays the same asset";
+    db.Load("releasabletest:unused");
+    EXPECT_EQ(loads, 4) << "a released asset loads again on its next use";
 }
 
 TEST_F(SceneManagerTest, MissingSceneLogsOneLine) {
