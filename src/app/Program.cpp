@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/BuildList.h"
 #include "app/CommandLine.h"
@@ -98,6 +101,13 @@ std::uint64_t ClockSeed() {
 
 int RunProgram(int argc, char** argv) {
     const auto launch = std::chrono::steady_clock::now();
+#if defined(__GLIBC__)
+    // Big buffers (decoded images, pixel copies, decoded sounds) come straight from the system
+    // and go back to it when freed. Otherwise glibc raises its threshold after the first large
+    // free and puts later ones in a heap that does not shrink: about 40 MB of art freed after a
+    // level's first seconds stayed resident.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     CommandLine cl;
     std::string error;
     if (!cl.Parse(argc, argv, error)) {
