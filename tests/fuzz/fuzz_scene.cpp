@@ -1,8 +1,8 @@
 // Scene files (content/scenes/NAME.json) among the game's own templates, assets and art.
 //
 // Input: the scene file. It is loaded as the active scene and runs three frames. Checks: a file
-// that loads no object although it is not an empty scene logged a line naming it; nothing is
-// written outside the data folder.
+// that loads no object (those that move to the persistent scene count) although it is not an
+// empty scene logged a line naming it; nothing is written outside the data folder.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,8 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     WriteFile(content + "/scenes/Fuzz.json", text);
 
+    // Objects that keep themselves across loads (the save store, the music player) leave the new
+    // scene for the persistent one while they load: they count as loaded too.
+    const std::size_t keptBefore = Engine::Instance().PersistentScene().Roots().size();
     Scene* scene = SceneManager::LoadSceneNow("Fuzz");
-    const std::size_t roots = scene ? scene->Roots().size() : 0;
+    const std::size_t keptAfter = Engine::Instance().PersistentScene().Roots().size();
+    const std::size_t kept = keptAfter > keptBefore ? keptAfter - keptBefore : 0;
+    const std::size_t roots = (scene ? scene->Roots().size() : 0) + kept;
     if (roots == 0 && !IsEmptyScene(text))
         Check(Logged("scenes/Fuzz.json"), "a scene file that loaded nothing gave no line naming it");
     for (int i = 0; i < 3 && !Engine::Instance().QuitRequested(); ++i) Engine::Instance().Step();

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/core/Asset.h"
 #include "platform/core/JsonLimits.h"
@@ -25,8 +27,25 @@ bool ParseJsonText(const std::string& text, const std::string& source, Json& out
                    " deep; not read");
         return false;
     }
+    // The parser keeps the last of two equal keys in one object without a word, so a key typed
+    // twice (two "type"s in one component) would quietly drop the first value: say so, once.
+    std::vector<std::unordered_set<std::string>> keysOfOpenObjects;
+    std::string firstTwice;
+    std::size_t twiceCount = 0;
+    const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+        else if (event == Json::parse_event_t::key && !keysOfOpenObjects.empty() && parsed.is_string() &&
+                 !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && twiceCount++ == 0)
+            firstTwice = parsed.get<std::string>();
+        return true;
+    };
     try {
-        out = Json::parse(text);
+        out = Json::parse(text, watchKeys);
+        if (twiceCount > 0)
+            Log::Error(source + ": the key \"" + firstTwice + "\" is given twice in one object" +
+                       (twiceCount > 1 ? ", and " + std::to_string(twiceCount - 1) + " other keys too" : std::string()) +
+                       "; the last value counts");
         return true;
     } catch (const Json::exception& e) {
         // nlohmann's message carries the line and column, which is what a designer needs.

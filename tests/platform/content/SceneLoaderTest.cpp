@@ -131,6 +131,8 @@ const ProblemCase k_Problems[] = {
      "scenes/Case.json: A: Everything: \"fields\" must be an object"},
     {"TemplateUsesItself", R"({"objects": [{"name": "A", "template": "Loop"}, $SURVIVOR]})",
      "templates/Loop.json: Loop/Loop: the template Loop uses itself"},
+    {"KeyGivenTwice", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType", "type": "Everything"}]}, $SURVIVOR]})",
+     "scenes/Case.json: the key \"type\" is given twice in one object; the last value counts"},
     {"InvalidJson", R"({"objects": [{"name": "A", )", "scenes/Case.json: invalid JSON", false},
     {"EmptyFile", "", "scenes/Case.json: invalid JSON", false},
     {"NoObjectList", R"({"things": []})", "scenes/Case.json: a scene needs a list \"objects\"", false},
