@@ -237,11 +237,11 @@ def archer_set():
     attack = [archer(dict(draw=0.5, arrow=True, brow=26)), archer(dict(draw=1.0, arrow=True, brow=30, hrot=-3)),
               archer(dict(draw=0.0, brow=18, hrot=3))]
     # The quick shot: a snap draw with a hop, the head thrown back.
-    special = [archer(dict(draw=0.8, arrow=True, brow=34, hrot=-8, bob=-4)),
+    release = [archer(dict(draw=0.8, arrow=True, brow=34, hrot=-8, bob=-4)),
                archer(dict(draw=1.0, arrow=True, brow=34, hrot=-12, bob=-6)),
                archer(dict(draw=0.0, brow=24, hrot=6, bob=-2))]
     hurt = [archer(dict(eyes="x", mouth="ouch", hrot=-10, brow=None)), archer(dict(eyes="x", mouth="ouch", hrot=-5, brow=None))]
-    return dict(walk=walk, idle=idle, attack=attack, special=special, hurt=hurt), (128, 192), (0.5, 0.0)
+    return dict(walk=walk, idle=idle, attack=attack, release=release, hurt=hurt), (128, 192), (0.5, 0.0)
 
 
 # ------------------------------------------------------------------ bomber bee
@@ -644,8 +644,8 @@ def build():
     sprites, clips = [], {}
     sets = {"critter": critter_set, "beetle": beetle_set, "archer": archer_set, "bee": bee_set, "fish": fish_set,
             "crab": crab_set, "orc": orc_set, "brood": brood_set, "imp": imp_set}
-    fps = {"walk": 8, "idle": 4, "attack": 10, "special": 12, "hurt": 8}
-    loops = {"walk": True, "idle": True, "attack": False, "special": False, "hurt": False}
+    fps = {"walk": 8, "idle": 4, "attack": 10, "release": 12, "hurt": 8}
+    loops = {"walk": True, "idle": True, "attack": False, "release": False, "hurt": False}
     for name, fn in sets.items():
         anims, (w, h), pivot = fn()
         for an, svgs in anims.items():
