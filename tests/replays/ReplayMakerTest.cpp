@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,9 +91,14 @@ to 40 spare
 
     // Nothing but the level load and taps and holds of the four touch buttons.
     std::set<std::string> buttons;
-    const std::regex press(R"re(\{"(press|release)":"([^"]+)"\})re");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), press); it != std::sregex_iterator(); ++it)
-        buttons.insert((*it)[2].str());
+    for (const std::string key : {R"({"press":")", R"({"release":")"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const size_t begin = at + key.size();
+            const size_t end = text.find('"', begin);
+            if (end != std::string::npos && end + 1 < text.size() && text[end + 1] == '}')
+                buttons.insert(text.substr(begin, end - begin));
+        }
+    }
     EXPECT_EQ(buttons, (std::set<std::string>{"HUD/MobileControls/btn_jump", "HUD/MobileControls/btn_move_right"}));
     EXPECT_EQ(text.find(R"("key")"), std::string::npos);
     EXPECT_EQ(text.find(R"("cmd")"), std::string::npos);
