@@ -308,6 +308,12 @@ double Animator::NextPictureAt(const AnimationClip& clip, float now, std::int64_
     return -1;
 }
 
+double Animator::DueAt(double wakeAt, float now) const {
+    // From state time back to game time, a little early (see k_WakeEarlySeconds).
+    const double due = m_stateSince + (wakeAt - static_cast<double>(m_stateBase)) * m_secondsPerStateSecond;
+    return due - k_WakeEarlySeconds - 1e-6 * static_cast<double>(now) * std::abs(m_secondsPerStateSecond);
+}
+
 void Animator::WakeAtStateTime(double wakeAt, float now) {
     AnimatorSchedule& schedule = AnimatorSchedule::Instance();
     if (wakeAt < 0 || !(m_rate > 0 || m_rate < 0)) {
@@ -315,10 +321,22 @@ void Animator::WakeAtStateTime(double wakeAt, float now) {
         return;
     }
     if (m_ticket == ~0u) return;
-    // From state time back to game time, a little early (see k_WakeEarlySeconds).
-    const double due = m_stateSince + (wakeAt - static_cast<double>(m_stateBase)) * m_secondsPerStateSecond;
-    schedule.WakeMemberAt(m_ticket, due - k_WakeEarlySeconds - 1e-6 * static_cast<double>(now) * std::abs(m_secondsPerStateSecond));
+    // Only the next picture to show: animators on the same timeline share that moment.
+    if (!m_exitWaits && m_clip) schedule.WakeForPictureAt(*this, DueAt(wakeAt, now));
+    else schedule.WakeMemberAt(m_ticket, DueAt(wakeAt, now));
 }
+
+bool Animator::CohortPicture(int& frame, double& due) const {
+    const float now = StateTime();
+    const std::int64_t played = PlayedFrames(*m_clip, now);
+    frame = FrameIndex(*m_clip, played);
+    const double wakeAt = NextPictureAt(*m_clip, now, played);
+    if (wakeAt < 0 || !(m_rate > 0 || m_rate < 0)) return false;
+    due = DueAt(wakeAt, now);
+    return true;
+}
+
+void Animator::ShowCohortPicture(int frame) { ApplyFrame(*m_clip, frame); }
 
 void Animator::ApplyFrame() {
     const AnimatorState* s = FindState(m_state);

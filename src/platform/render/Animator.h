@@ -151,6 +151,12 @@ private:
     double NextPictureAt(const AnimationClip& clip, float now, std::int64_t played) const;
     /// Sleeps until the state time `wakeAt` (< 0: until woken by a change).
     void WakeAtStateTime(double wakeAt, float now);
+    /// The game time at which to wake for the state time `wakeAt`.
+    double DueAt(double wakeAt, float now) const;
+    /// For its cohort (AnimatorSchedule): the picture to show now and the moment of the next one
+    /// (false when there is none), and showing that picture.
+    bool CohortPicture(int& frame, double& due) const;
+    void ShowCohortPicture(int frame);
     /// The parameters changed: the next pass looks at the transitions again.
     void Changed();
     /// FindState(m_state), kept between updates.

@@ -230,5 +230,45 @@ TEST_F(AnimatorTest, ADisabledAnimatorIsNeverLookedAt) {
     test::RunFrames(30);   // its alarm, if any, is passed over
 }
 
+TEST_F(AnimatorTest, AnimatorsOnOneTimelineShareOneAlarmAndEachStillShowsItsOwnPicture) {
+    // Twenty spinning coins enabled in one frame: one alarm for all; one of them told to play
+    // faster leaves the cohort and keeps its own pace, and one disabled is passed over.
+    AnimatorSchedule& schedule = AnimatorSchedule::Instance();
+    const std::size_t cohortsBefore = schedule.cohorts();
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<Animator*> animators;
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* coin = Engine::Instance().CreateUnplacedObject("Coin", nullptr, nullptr);
+        renderers.push_back(coin->AddComponent<SpriteRenderer>());
+        Animator* a = coin->AddComponent<Animator>();
+        a->states = {State("spin", "cycle")};
+        animators.push_back(a);
+        coins.push_back(coin);
+        Engine::Instance().Place(*coin);
+    }
+    test::RunFrames(2);
+    EXPECT_EQ(schedule.cohorts(), cohortsBefore + 1);
+    const std::size_t alarms = schedule.alarmsWaiting();
+    EXPECT_LT(alarms, 5u) << "one alarm for the twenty, not one each";
+    animators[3]->speed = 2;
+    coins[5]->SetActive(false);
+    const std::shared_ptr<Sprite> hidden = renderers[5]->sprite;
+    for (int f = 0; f < 40; ++f) {
+        test::RunFrames(1);
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            if (i == 5) continue;
+            const auto& frames = animators[i]->states[0].clip->frames;
+            ASSERT_EQ(renderers[i]->sprite, frames[static_cast<std::size_t>(animators[i]->CurrentFrameIndex())])
+                << "coin " << i << " frame " << f;
+        }
+    }
+    EXPECT_NE(animators[3]->CurrentFrameIndex(), animators[0]->CurrentFrameIndex()) << "twice as fast";
+    EXPECT_EQ(renderers[5]->sprite, hidden);
+    for (GameObject* coin : coins) Engine::Instance().Destroy(coin);
+    test::RunFrames(30);   // the cohort's alarm, if any, is passed over
+    EXPECT_EQ(schedule.cohorts(), cohortsBefore);
+}
+
 } // namespace
 } // namespace fq
