@@ -85,6 +85,19 @@ Vector2 Renderer::OutputSize() const {
     return {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))};
 }
 
+namespace {
+/// Device pixels per output pixel of `target`: above 1 when a logical size is scaled up.
+float DevicePixelRatio(SDL_Renderer* target, float outputHeight) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(target, &w, &h) != 0 || h <= 0) return 1;
+    return static_cast<float>(h) / outputHeight;
+}
+
+/// 2x art drawn at half its size or less on the device: a half-size texture holds every pixel
+/// that can show (and a box-filtered one aliases less than the original minified).
+constexpr float k_HalfSizeLimit = 0.5f + 0.004f;
+} // namespace
+
 // ---- primitives ----------------------------------------------------------------------------
 
 const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX, float scaleY, float& texelScale,
@@ -106,6 +119,13 @@ const Texture* Renderer::TextureFor(const Sprite& sprite, int flip, float scaleX
         if (scaled) {
             texelScale = scaled->scale;
             return scaled;
+        }
+    } else if (std::max(scaleX, scaleY) * m_devicePixelRatio <= k_HalfSizeLimit) {
+        // A GPU keeps its textures in memory too (all of it, under a software GL): art drawn at
+        // half size uploads a quarter of the pixels.
+        if (const Texture* half = m_textures.GetHalf(sprite.sheet, flip)) {
+            texelScale = half->scale;
+            return half;
         }
     }
     texelScale = 1;
@@ -236,6 +256,7 @@ void Renderer::DrawFrame() {
     m_stats = {};
     m_textures.BeginFrame();
     const Vector2 output = OutputSize();
+    m_devicePixelRatio = DevicePixelRatio(m_target, output.y);
     WorldView view;
     view.output = output;
     Color clear = palette::k_Sky;
@@ -332,12 +353,13 @@ void Renderer::WarmTextures(int maxImages) {
         if (made >= maxImages || m_textures.IsDecodingInBackground(w.sheet)) continue;
         ++made;
         m_warmed.insert(w.key);
-        // The software path draws 2x art from its half-size copy; a GPU draws the original.
+        // 2x art is drawn from its half-size copy on a software target, and on a GPU whose
+        // device pixels are the reference size's (a larger window draws the originals).
         if (w.scale > 0) {
             m_scaledSheets.insert(w.sheet);
             m_textures.PrepareScaled(w.sheet, TextureCache::k_NoFlip, w.scale, w.region);
         }
-        else if (m_software) m_textures.GetHalf(w.sheet);
+        else if (m_software || 0.5f * m_devicePixelRatio <= k_HalfSizeLimit) m_textures.GetHalf(w.sheet);
         else m_textures.Get(w.sheet);
     }
 }

@@ -84,6 +84,9 @@ public:
     static constexpr std::size_t k_MaxImagesLookedAt = 64;
     /// Pixels of the output (the logical size when set).
     Vector2 OutputSize() const;
+    /// Device pixels per output pixel (2 for a 2560x1440 window drawing the 1280x720 logical
+    /// size), as of the last DrawFrame.
+    float devicePixelRatio() const { return m_devicePixelRatio; }
     const RenderStats& stats() const { return m_stats; }
     TextureCache& textures() { return m_textures; }
     TextCache& texts() { return m_texts; }
@@ -143,6 +146,7 @@ private:
 
     SDL_Renderer* m_target;
     bool m_software;
+    float m_devicePixelRatio = 1;
     TextureCache m_textures;
     TextCache m_texts;
     RenderStats m_stats;

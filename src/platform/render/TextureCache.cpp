@@ -286,6 +286,12 @@ std::size_t TextureCache::scaledCopies() const {
     return n;
 }
 
+std::size_t TextureCache::halfCopies() const {
+    std::size_t n = 0;
+    for (const auto& [key, t] : m_textures) n += key.ends_with("@half");
+    return n;
+}
+
 void TextureCache::BeginFrame() {
     ++m_frame;
     // Scaled copies beyond the budget: the least recently drawn go first, once unused for a

@@ -97,6 +97,8 @@ public:
     std::size_t size() const { return m_textures.size(); }
     /// Scaled copies held now.
     std::size_t scaledCopies() const;
+    /// Half-size textures held now.
+    std::size_t halfCopies() const;
 
     static constexpr int k_FramesBeforeScaling = 3;
     /// Texture pixels of scaled copies kept beyond their last use (about 64 MB).
