@@ -238,6 +238,12 @@ void VirtualCamera::Track(float dt) {
                 if (ext.x > 0 || ext.y > 0)
                     desiredSize = std::max(desiredSize,
                                            std::max(ext.y + framePadding, (ext.x + framePadding) / Camera::aspect));
+                // Framing never shows more than the confiner holds: beyond it lies what is not
+                // drawn (below the map, past its walls). A member outside that stays off screen.
+                if (Vector2 lo, hi; desiredSize > orthographicSize && ConfinerBounds(lo, hi)) {
+                    const float fits = std::min((hi.y - lo.y) / 2, (hi.x - lo.x) / 2 / Camera::aspect);
+                    desiredSize = std::min(desiredSize, std::max(orthographicSize, fits));
+                }
             }
         }
         desired = {point.x + offset.x, point.y + offset.y, 0};

@@ -240,6 +240,36 @@ TEST_F(CameraRigTest, AFramedGroupGrowsTheViewToHoldEveryMember) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5.625f);
 }
 
+TEST_F(CameraRigTest, AFramedGroupGrowsNoFurtherThanItsConfinerHolds) {
+    GameObject* groupObject = Engine::Instance().CreateObject("Target Group");
+    auto* group = groupObject->AddComponent<TargetGroup>();
+    GameObject* boss = Engine::Instance().CreateObject("Boss");
+    group->AddMember(target, 1, 1);
+    group->AddMember(boss, 1, 1);
+    gameCam->follow.Reset(groupObject);
+    // An arena 40 x 14: the view may be 14 high (size 7) at most, so nothing under it shows.
+    gameCam->confiner.Reset(MakeConfiner(40, 14));
+    const struct {
+        float bossX, size;
+    } cases[] = {
+        {8, 5.625f},                        // close together: the view's own size
+        {20, 11 / (16.0f / 9.0f)},          // half width 9 + radius 1 + padding 1: it fits
+        {38, 7},                            // far apart: as much as the arena holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bossX);
+        target->transform().SetPosition({2, 4, 0});
+        boss->transform().SetPosition({c.bossX, 4, 0});
+        test::RunFrames(1);
+        EXPECT_NEAR(camera->orthographicSize, c.size, 1e-3);
+        EXPECT_GE(CameraXY().y - camera->orthographicSize, -1e-4f) << "nothing below the arena shows";
+    }
+    // A view larger than its confiner to begin with keeps its own size (centred on the bounds).
+    gameCam->orthographicSize = 9;
+    test::RunFrames(1);
+    EXPECT_NEAR(camera->orthographicSize, 9, 1e-4);
+}
+
 TEST_F(CameraRigTest, WorldToScreenAtTheReferenceSize) {
     camera->transform().SetPosition({10, 5, -10});
     const Vector2 screen{1280, 720};
