@@ -319,6 +319,28 @@ def burrow():
     return c.svg()
 
 
+# ------------------------------------------------------------------ stump
+def stump():
+    """A cut tree stump about two tiles high (its cut face, where a key can wait, 1.8 tiles above
+    its foot): bark with grooves, roots flaring over the ground, the pale face with its rings."""
+    c = Canvas(192, 256)
+    bark = "#8a5a3b"
+    # roots flaring to both sides at the foot
+    c.part(smooth([(4, 254), (22, 216), (52, 198), (70, 254)], k=0.35), bark, shade_amt=0.2, hi=False)
+    c.part(smooth([(188, 254), (170, 216), (140, 198), (122, 254)], k=0.35), bark, shade_amt=0.2, hi=False)
+    # the trunk, a little wider at its foot; grooves in the bark
+    grooves = [(RRect(x, 40, 5, 204 - (x % 3) * 14, 2.5), shade(bark, 0.3)) for x in (56, 82, 108, 134)]
+    c.part(smooth([(34, 252), (40, 140), (36, 26), (156, 26), (152, 140), (158, 252)], k=0.25), bark,
+           patches=grooves, shade_amt=0.22, hi_mode="rim")
+    # the cut face with its rings
+    c.part(Ellipse(96, 24, 62, 16), "#e8c48c", shade_amt=0.12, hi=False)
+    for rx, ry in ((44, 11), (28, 7), (12, 3.5)):
+        c.flat(Ellipse(96, 24, rx, ry), "none", stroke=shade("#e8c48c", 0.3), sw=3)
+    # a small mushroom at the foot
+    c.part(RRect(150, 226, 10, 20, 4), "#f4ead8", shade_amt=0.15, hi=False, sw=4)
+    c.part(smooth([(138, 230), (144, 212), (166, 212), (172, 230)], k=0.4), "#ef4b4b", shade_amt=0.2, sw=4)
+    return c.svg()
+
 def build():
     S = []
     S.append(Sprite("spring_rest", spring(1.0), 128, 128, (0.5, 0.0)))
@@ -348,6 +370,7 @@ def build():
     S.append(Sprite("vent", vent(), 128, 128))
     S.append(Sprite("draft", draft(), 128, 128))
     S.append(Sprite("burrow", burrow(), 128, 128))
+    S.append(Sprite("stump", stump(), 192, 256, (0.5, 0.0)))
     clips = {
         "Spring": clip(["spring_pressed", "spring_mid", "spring_rest"], 20, False),
         "checkpoint_raise": clip(["checkpoint_down", "checkpoint_raise_1", "checkpoint_raise_2", "checkpoint_up"], 10, False),

@@ -24,7 +24,7 @@
 #   object TEMPLATE X[-Y] R[-S] ["TEXT"] [rotate DEG] [size W H]
 #                                        a template copy centred in cell (X, R), one per cell of X..Y, R..S; TEXT
 #                                        names it (a sign's words, which its dialogue box shows); objects that
-#                                        stand on their foot (springs) stand on the cell's bottom; rotate turns
+#                                        stand on their foot (springs, stumps) stand on the cell's bottom; rotate turns
 #                                        it counter-clockwise (a tilted spring); size gives its trigger W x H
 #                                        cells from its own cell to the right and up (a key that fills the
 #                                        whole passage it sits in)
@@ -69,7 +69,7 @@ PIT_TOP, PIT_DEEP = 14, 15
 # Neighbour mask of a ground tile: solid above, right, below, left.
 ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
 # Templates whose origin is at their foot: they stand on the bottom of their cell.
-STANDS_ON_FOOT = {"Spring"}
+STANDS_ON_FOOT = {"Spring", "Stump"}
 ENEMY_VALUE = 20
 
 
