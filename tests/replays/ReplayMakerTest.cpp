@@ -108,6 +108,25 @@ to 40 spare
     EXPECT_NE(played.output.find("expectations: 2 held, 0 failed"), std::string::npos) << played.output;
 }
 
+// A death the run means to have (the thorough run's in a boss fight): the dog runs into the first pit
+// without a tap, the step waits out the countdown, and the run goes on from the start flag.
+TEST_F(ReplayMakerTest, ADieStepWaitsForAMeantDeathAndTheRespawn) {
+    const ProgramRun made = Make("into_the_pit", R"(# Level 1 into its first pit, and on again.
+replay into_the_pit
+scene 1
+expect data.lives == 2
+
+right
+to 40
+die
+to 14
+)");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ProgramRun played = PlayBack(work.path() + "/into_the_pit.replay");
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("0 failed"), std::string::npos) << played.output;
+}
+
 TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
     const struct {
         const char* name;
@@ -124,6 +143,8 @@ TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
         {"dead_end", "replay dead_end\nscene 1\nright\nto 14\nto 30 within 0.1 presses 0\n", 1,
          "to 14: again, passing over 4 inputs found before"},
         {"broken", "replay broken\nscene 1\nright\nhop 3\n", 2, "broken.route:4: unknown step hop"},
+        // Nothing on the start's flat ground kills the dog in two seconds.
+        {"no_death", "replay no_death\nscene 1\nstop\ndie within 2\n", 1, "die within 2: out of time before a death"},
         {"no_scene", "replay no_scene\nright\nto 5\n", 2, "no \"scene NAME\" line"},
     };
     for (const auto& c : cases) {

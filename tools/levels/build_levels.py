@@ -46,6 +46,16 @@
 #   complete TEMPLATE                    the level complete screen: the level's number and its star thresholds
 #                                        from the plan's formula and the level's own enemy counts
 #   later TEMPLATE X[-Y] R ...           an object whose template comes with later work: listed, not placed
+#   boss TEMPLATE X R                    a boss standing on the floor of cell (X, R), named after its template;
+#                                        it counts as an enemy of the main path
+#   arena A-B R-S                        a boss arena over columns A..B, rows R..S: the boss camera confined to
+#                                        its outline ("ArenaBounds") and the group it frames ("TargetGroup1")
+#   hide NAME                            the object NAME starts switched off (the game shows it later: a sign
+#                                        platform, a lever, a spawner, a closing dialogue)
+#   place NAME X Y                       puts the object NAME's origin at (X, Y) in tiles, for parts that sit
+#                                        between cells (a bridge over a channel)
+#   field NAME COMPONENT.FIELD VALUE     one field of the object NAME (a number, true, false, another object's
+#                                        name, or a list written as JSON: '["Barrier 1", "Barrier 2"]')
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
 #
 # Pits (columns with no ground in row 0) get a dark shaft in a tile layer behind the ground, up to
@@ -69,7 +79,7 @@ PIT_TOP, PIT_DEEP = 14, 15
 # Neighbour mask of a ground tile: solid above, right, below, left.
 ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
 # Templates whose origin is at their foot: they stand on the bottom of their cell.
-STANDS_ON_FOOT = {"Spring", "Stump"}
+STANDS_ON_FOOT = {"Spring", "Stump"} | {"BossSign", "Lever", "CageBars", "CagedFriend"}
 ENEMY_VALUE = 20
 
 
@@ -104,6 +114,9 @@ class Level:
         self.decor = []           # (kind, x)
         self.platforms = []       # ([(x, top), ...], speed or None)
         self.complete = None
+        self.bosses = []          # (template, x, row)
+        self.arenas = []          # (columns, rows)
+        self.tweaks = []          # ("hide", name) / ("place", name, x, y) / ("field", name, key, value)
         self.out_dir = LEVELS     # where the map goes (its tile set is named relative to it)
 
     def parse(self, path):
@@ -218,6 +231,8 @@ class Level:
             self.platforms.append((points, speed))
         elif kind == "complete":
             self.complete = w[1]
+        elif kind in ("boss", "arena", "hide", "place", "field"):
+            self.boss_line(w)
         elif kind == "later":
             self.later.append(" ".join(w[1:]))
         elif kind == "decor":
@@ -299,9 +314,65 @@ class Level:
 
     # ---- the map -------------------------------------------------------------------------------
 
+    # ---- boss arenas -------------------------------------------------------------------------
+
+    def boss_line(self, w):
+        kind = w[0]
+        if kind == "boss":
+            if len(w) != 4:
+                raise ValueError("expected: boss TEMPLATE X R")
+            self.bosses.append((w[1], int(w[2]), int(w[3])))
+        elif kind == "arena":
+            if len(w) != 3:
+                raise ValueError("expected: arena A-B R-S")
+            self.arenas.append((span(w[1]), span(w[2])))
+        elif kind == "hide":
+            if len(w) != 2:
+                raise ValueError("expected: hide NAME")
+            self.tweaks.append(("hide", w[1]))
+        elif kind == "place":
+            if len(w) != 4:
+                raise ValueError("expected: place NAME X Y")
+            self.tweaks.append(("place", w[1], float(w[2]), float(w[3])))
+        else:
+            if len(w) != 4:
+                raise ValueError("expected: field NAME COMPONENT.FIELD VALUE")
+            value = w[3]
+            if re.fullmatch(r"-?\d+", value):
+                value = int(value)
+            elif re.fullmatch(r"-?\d+\.\d*", value):
+                value = float(value)
+            elif value in ("true", "false"):
+                value = value == "true"
+            self.tweaks.append(("field", w[1], w[2], value))
+
+    def add_boss_arenas(self, add, prop, objects):
+        """Bosses on their feet, each arena's camera outline and target group, then the tweaks by name."""
+        for template, x, r in self.bosses:
+            add(template, template, (x + 0.5) * TILE, (self.height - r) * TILE)
+        for columns, rows in self.arenas:
+            add("", "ArenaBounds", columns[0] * TILE, (self.height - rows[-1] - 1) * TILE, [prop("layer", "Bounds")],
+                width=len(columns) * TILE, height=len(rows) * TILE, point=False)
+            add("TargetGroup1", "TargetGroup1", (columns[0] + len(columns) / 2) * TILE,
+                (self.height - rows[0] - len(rows) / 2) * TILE)
+            self.tweaks.append(("field", "Boss Cam", "VirtualCamera.confiner", "ArenaBounds"))
+        by_name = {}
+        for o in objects:
+            by_name.setdefault(o["name"], o)
+        for tweak in self.tweaks:
+            o = by_name.get(tweak[1])
+            if o is None:
+                sys.exit("level %s: no object named %r to %s" % (self.name, tweak[1], tweak[0]))
+            if tweak[0] == "hide":
+                o.setdefault("properties", []).append(prop("active", False))
+            elif tweak[0] == "place":
+                o["x"], o["y"] = tweak[2] * TILE - o["width"] / 2, (self.height - tweak[3]) * TILE - o["height"] / 2
+            else:
+                o.setdefault("properties", []).append(prop(tweak[2], tweak[3]))
+
     def enemy_counts(self):
         """M and E: patrols, archers, bees and fish spawners (a spawner's brood never counts)."""
-        secrets = [e[6] for e in self.enemies] + [f[4] for f in self.flyers]
+        secrets = [e[6] for e in self.enemies] + [f[4] for f in self.flyers] + [False for _ in self.bosses]
         return len(secrets) - sum(secrets), len(secrets)
 
     def add_enemies_of_the_air_and_water(self, add, prop, next_id, off_path):
@@ -463,6 +534,8 @@ class Level:
                 fields.append(prop("MovingPlatform.moveSpeed", speed))
             x, top = points[0]
             add("MovingPlatform", name, (x + 0.5) * TILE, (self.height - top + 0.25) * TILE, fields)
+
+        self.add_boss_arenas(add, prop, objects)
 
         if self.complete:
             main_path, everything = self.enemy_counts()

@@ -215,6 +215,10 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
             case K::Stomp:
             case K::Shoot: return Defeated(step.target);
             case K::Finish: return State() == GameState::Win;
+            case K::Die: {
+                const GameData* g = Record();
+                return g && g->lives < lives0 && State() == GameState::Move;
+            }
             default: return true;
         }
     };
@@ -293,12 +297,14 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
             o.reason = Outcome::Reason::Reached;
             return o;
         }
-        if ((g && g->lives < lives0) || state == GameState::Dead || state == GameState::Lose) {
+        // The death a "die" step waits for is no failure; losing the last life still is.
+        const bool meantDeath = step.kind == K::Die && state != GameState::Lose;
+        if (!meantDeath && ((g && g->lives < lives0) || state == GameState::Dead || state == GameState::Lose)) {
             o.reason = Outcome::Reason::Died;
             o.failFrame = std::min(done, lastSafe + 1);
             return o;
         }
-        if ((g && g->health < health0) || state == GameState::Hurt) {
+        if (!meantDeath && ((g && g->health < health0) || state == GameState::Hurt)) {
             o.reason = Outcome::Reason::Hurt;
             o.failFrame = done;
             return o;
@@ -512,10 +518,11 @@ bool ReplayMaker::RunStep(const Step& step, int skip) {
     std::vector<int> presses;
     Outcome found, furthest;
     int budget = m_options.budgetPerStep;
-    if (step.kind == K::Wait) {
+    if (step.kind == K::Wait || step.kind == K::Die) {
         found = Play(step, {}, true);
         if (!found.ok()) {
-            m_out << where() << ": " << ReasonText(found.reason) << " while waiting" << std::endl;
+            m_out << where() << ": " << ReasonText(found.reason) << (step.kind == K::Die ? " before a death" : " while waiting")
+                  << std::endl;
             return false;
         }
         return true;

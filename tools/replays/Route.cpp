@@ -72,6 +72,13 @@ bool ParseStep(const std::vector<std::string>& w, Step& s, std::string& error) {
         if (!need(2, "wait SECONDS")) return false;
         return (w.size() == 2 && Number(w[1], s.seconds)) || (error = "expected: wait SECONDS", false);
     }
+    if (k == "die") {
+        s.kind = K::Die;
+        float v = 0;
+        if (w.size() == 1) return true;
+        if (w.size() == 3 && w[1] == "within" && Number(w[2], v)) return s.within = v, true;
+        return error = "expected: die [within S]", false;
+    }
     if (k == "to") {
         s.kind = K::To;
         if (!need(2, "to X [at Y] [air]") || !Number(w[1], s.x))

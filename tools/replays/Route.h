@@ -18,6 +18,9 @@
 //   shoot NAME                  throw bones whenever the dog can, until the enemy or crate NAME is gone
 //   jump | fire                 one tap of JUMP or FIRE now
 //   wait S                      let S seconds pass (no search)
+//   die [within S]              run on without a tap until the dog has lost a life and is back after
+//                               the countdown (no search): a death the run means to have, such as the
+//                               thorough run's death in a boss fight
 //   finish                      run on until the level is won, then let the complete screen show
 //
 // Goal steps (to, reach, until, stomp, shoot, finish) take "presses N" (at most N jump taps, 3 by
@@ -32,7 +35,7 @@
 namespace fq::replays {
 
 struct Step {
-    enum class Kind { Hold, To, Reach, Until, Stomp, Shoot, Jump, Fire, Wait, Finish };
+    enum class Kind { Hold, To, Reach, Until, Stomp, Shoot, Jump, Fire, Wait, Die, Finish };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string text;          // the line as written, for messages
@@ -46,7 +49,7 @@ struct Step {
     float seconds = 0;         // Wait
     int presses = 3;           // goal steps: jump taps the search may add
     bool spare = false;        // goal steps: no enemy may be defeated on the way
-    float within = 20;         // goal steps: seconds before the step fails
+    float within = 20;         // goal steps and Die: seconds before the step fails
 
     bool IsGoal() const {
         return kind == Kind::To || kind == Kind::Reach || kind == Kind::Until || kind == Kind::Stomp ||
