@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/ValueAssets.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyPatrol.h"
 #include "level/Checkpoint.h"
@@ -202,6 +203,7 @@ public:
         Checkpoints();
         Keys();
         BoneSupply();
+        BossFightBones();
         return m_faults;
     }
 
@@ -559,6 +561,26 @@ private:
         }
         if (!early) Fault("no bone bag (tagged Powerup_Bullet) within the first 15 tiles");
         if (bones < 10) Fault("the bone bags give " + std::to_string(bones) + " bones (at least 10)");
+    }
+
+    /// A boss level lays twice the boss's hits in bones before its arena's entrance (the fight's own
+    /// supply, a spawner's brood, is held to by the game's checks at load).
+    void BossFightBones() {
+        if (!BossLevel()) return;
+        float entrance = std::numeric_limits<float>::infinity();
+        for (const char* type : {"SignCtrl", "OrcBossStart"})
+            for (Component* trigger : AllNamed(type)) entrance = std::min(entrance, trigger->transform().position().x);
+        if (!std::isfinite(entrance)) return Fault("a boss level without its arena's entrance (SignCtrl or OrcBossStart)");
+        int hits = 0;
+        for (Enemy* e : All<Enemy>())
+            if (e->gameObject().CompareTag("Boss"))
+                hits += static_cast<int>(std::lround(e->maxHealth ? e->maxHealth->initialValue : e->health)) + 1;
+        int bones = 0;
+        for (Bones* bag : All<Bones>())
+            if (bag->transform().position().x < entrance) bones += bag->amountToIncrease;
+        if (bones < 2 * hits)
+            Fault("the bones before the arena's entrance give " + std::to_string(bones) + " (twice the boss's " +
+                  std::to_string(hits) + " hits is " + std::to_string(2 * hits) + ")");
     }
 
     // ---- keys ----------------------------------------------------------------------------------

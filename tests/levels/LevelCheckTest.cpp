@@ -200,5 +200,14 @@ TEST_F(FaultyLevel, AVaultsKeyTwoStaysAwayFromTheFinishFlag) {
     EXPECT_NE(earlier.find("2 endings"), std::string::npos) << earlier;
 }
 
+// A boss level lays twice the boss's hits in bones before the arena; bones inside it do not count.
+TEST_F(FaultyLevel, ABossFightHasBonesEnoughBeforeIt) {
+    Load("BossShort", {k_Faults});
+    std::string all;
+    for (const std::string& f : CheckLoadedLevel(8, "beach")) all += f + "\n";
+    EXPECT_NE(all.find("the bones before the arena's entrance give 5 (twice the boss's 9 hits is 18)"), std::string::npos)
+        << all;
+}
+
 } // namespace
 } // namespace fq::test
