@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whether memory grows from world to world: one program in a real window under Xvfb (1280x720)
 # plays a level of each world in turn (meadow 1, forest 4, beach 7, caves 9, castle 12, then
-# level 1 again), each for a few seconds with the Right key held, and the peak resident memory
+# level 1 again), each for a few seconds with the Right key held and the world map between them, and the peak resident memory
 # (VmHWM) is read after each one. The target: after every world, at most 1.1 times the peak after
 # the first level (art, sound and music of a world left behind are freed, not piled up).
 # Levels whose map is missing are passed over. Stays of a few seconds (the quick run) overlap one
@@ -27,8 +27,11 @@ done
     echo "seconds $seconds"
     echo "key Right up"
     echo "echo LEVEL-DONE $n"
-    # The next line is read only once the marker has been seen and the memory noted.
+    # The next line is read only once the marker has been seen and the memory noted. Back to the
+    # world map between levels, as a player goes.
     echo "seconds 1"
+    echo "scene World_1"
+    echo "seconds 3"
   done
   echo "quit"
 } >"$work/worlds.fq"
@@ -54,7 +57,7 @@ wait "$pid"
 EOF
 chmod +x "$work/run.sh"
 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy LSAN_OPTIONS=detect_leaks=0 GAME="$game" WORK="$work" \
-  timeout $(( (${#levels[@]} * (seconds + 8)) + 60 )) xvfb-run -a -s "-screen 0 1280x720x24" "$work/run.sh" >"$work/marks.txt" ||
+  timeout $(( (${#levels[@]} * (seconds + 12)) + 60 )) xvfb-run -a -s "-screen 0 1280x720x24" "$work/run.sh" >"$work/marks.txt" ||
   { cat "$work/out.txt"; echo "window_worlds: the windowed run failed"; exit 1; }
 first=0
 while read -r level hwm rss; do
