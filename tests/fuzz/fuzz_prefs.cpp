@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json parsed = JsonDepthWithinLimit(bytes) ? nlohmann::json::parse(bytes, nullptr, false)
                                                               : nlohmann::json(nlohmann::json::value_t::discarded);
     std::map<std::string, std::string> expected;
-    const bool accepted = !parsed.is_discarded() && parsed.is_object();
+    // A NUL byte ends the parser's reading early; the store refuses such a file whole.
+    const bool accepted = !parsed.is_discarded() && parsed.is_object() && bytes.find('\0') == std::string::npos;
     if (accepted)
         for (const auto& [k, v] : parsed.items())
             if (v.is_string()) expected[k] = v.get<std::string>();

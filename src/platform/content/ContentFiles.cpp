@@ -27,6 +27,12 @@ bool ParseJsonText(const std::string& text, const std::string& source, Json& out
                    " deep; not read");
         return false;
     }
+    // The parser takes a NUL byte for the end of the text: what follows one would load as if the
+    // file ended there, with no word.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        Log::Error(source + ": invalid JSON: a NUL byte at offset " + std::to_string(nul) + "; not read");
+        return false;
+    }
     // The parser keeps the last of two equal keys in one object without a word, so a key typed
     // twice (two "type"s in one component) would quietly drop the first value: say so, once.
     std::vector<std::unordered_set<std::string>> keysOfOpenObjects;

@@ -156,6 +156,10 @@ void KeyValueStore::ReloadLocked() {
         std::optional<std::string> text = FileSystem::ReadWholeFile(path, &error, k_MaxFileBytes);
         if (!text) {
             reason = "cannot be read (" + error + ")";
+        } else if (const auto nul = text->find('\0'); nul != std::string::npos) {
+            // The parser takes a NUL byte for the end of the text, so whatever follows one would
+            // be dropped unseen; JSON text never holds one.
+            reason = "is not valid JSON (a NUL byte at offset " + std::to_string(nul) + ")";
         } else {
             parsed = nlohmann::json::parse(*text, nullptr, false);
             if (parsed.is_discarded())

@@ -168,6 +168,14 @@ TEST_P(SceneProblemTest, OneClearLineAndTheRestLoads) {
 INSTANTIATE_TEST_SUITE_P(Problems, SceneProblemTest, ::testing::ValuesIn(k_Problems),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(SceneProblemTest, TextAfterANulByteIsNotLoadedAsIfTheFileEndedThere) {
+    // The parser alone would read the empty scene before the NUL and drop the rest unseen.
+    const std::string bytes = std::string(R"({"objects": []})") + '\0' + R"({"objects": [{"name": "Hidden"}]})";
+    std::ofstream(m_folder.path() + "/scenes/Case.json", std::ios::binary) << bytes;
+    ASSERT_NE(SceneManager::LoadSceneNow("Case"), nullptr);
+    EXPECT_EQ(Log::Count("scenes/Case.json: invalid JSON: a NUL byte at offset 15"), 1u);
+}
+
 TEST_F(SceneProblemTest, TheObjectWithTheProblemKeepsItsOtherValues) {
     std::ofstream(m_folder.path() + "/scenes/Case.json") << R"({"objects": [{"name": "A", "tag": "Enemy", "components": [
         {"type": "Everything", "fields": {"target": "Nobody", "count": 5, "speed": "fast", "label": "kept"}}]}]})";

@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyValueStoreCorruptTest,
                                            CorruptCase{"array", "[\"HASH\",\"x\"]"},
                                            CorruptCase{"string", "\"HASH\""},
                                            CorruptCase{"invalidUtf8", "{\"HASH\":\"\xff\"}"},
-                                           CorruptCase{"binary", std::string("\0\x01\x02{", 4)}),
+                                           CorruptCase{"binary", std::string("\0\x01\x02{", 4)},
+                                           CorruptCase{"textAfterANul", std::string("{}\0{\"HASH\":\"x\"}", 14)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyValueStoreTest, UnreadableFileIsKeptAside) {
