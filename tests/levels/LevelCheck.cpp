@@ -200,6 +200,7 @@ public:
         Signs();
         FallOut();
         Pools();
+        Drafts();
         Checkpoints();
         Keys();
         BoneSupply();
@@ -492,6 +493,29 @@ private:
             if (!covered) {
                 Fault("the water at (" + std::to_string(x) + ", " + std::to_string(row) + ") is not inside a \"Water\" trigger");
                 return;   // one line per level is enough to find the pool
+            }
+        }
+    }
+
+    /// A draft ends on solid ground: straight down from its bottom row, every column it covers
+    /// meets a floor before water or the bottom of the map, so a dog sinking in it never drifts
+    /// into a pit or a pool.
+    void Drafts() {
+        for (Component* draft : AllNamed("SlowFalling")) {
+            const Collider2D* zone = draft->gameObject().GetComponent<Collider2D>();
+            if (!zone) {
+                Fault("the draft \"" + draft->gameObject().name + "\" has no trigger");
+                continue;
+            }
+            const Box b = Box::Of(*zone);
+            for (int x = Cell(b.minX + 0.05f); x <= Cell(b.maxX - 0.05f); ++x) {
+                int row = Cell(b.minY + 0.05f);
+                while (row >= 0 && !m_grid.Floor(x, row) && !m_grid.Water(x, row)) --row;
+                if (row < 0 || m_grid.Water(x, row)) {
+                    Fault("the draft \"" + draft->gameObject().name + "\" ends over " + (row < 0 ? "a pit" : "water") +
+                          " at x " + std::to_string(x));
+                    break;
+                }
             }
         }
     }

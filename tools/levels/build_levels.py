@@ -21,6 +21,8 @@
 #   plank A[-B] TOP                      a one-way wooden plank over columns A..B whose top edge is at height TOP
 #   water A-B R-S                        a pool over columns A..B, rows R..S: water tiles (the top row the
 #                                        moving surface) and its "Water" trigger (any touch costs a life)
+#   draft A-B R-S                        a slow-falling draft over columns A..B, rows R..S: inside it the dog
+#                                        sinks slowly with no air jump (its bottom row should lie on ground)
 #   object TEMPLATE X[-Y] R[-S] ["TEXT"] [rotate DEG] [size W H]
 #                                        a template copy centred in cell (X, R), one per cell of X..Y, R..S; TEXT
 #                                        names it (a sign's words, which its dialogue box shows); objects that
@@ -106,6 +108,7 @@ class Level:
         self.planks = set()
         self.water = set()
         self.pools = []           # (columns, rows)
+        self.drafts = []          # (columns, rows)
         self.objects = []         # (template, x, row, text, rotation, trigger size or None)
         self.later = []
         self.enemies = []         # (template, x, row, left, right, speed, secret)
@@ -168,6 +171,8 @@ class Level:
             for x in columns:
                 for r in rows:
                     self.water.add((x, r))
+        elif kind == "draft":
+            self.drafts.append((span(w[1]), span(w[2])))
         elif kind == "object":
             rest = w[4:]
             text = None
@@ -414,6 +419,14 @@ class Level:
                 props.append(prop("EnemySpawner.EnemyBoss", boss))
             add("EnemySpawner", name_of("EnemySpawner"), (x + 0.5) * TILE, (self.height - r - 0.5) * TILE, props)
 
+    def add_drafts(self, add, prop):
+        """Each draft: a SlowFall rectangle over its cells, its picture stretched to fit."""
+        for n, (columns, rows) in enumerate(self.drafts, 1):
+            w, h = len(columns), len(rows)
+            add("SlowFall", "Draft %d" % n, columns[0] * TILE, (self.height - rows[-1] - 1) * TILE,
+                [prop("sizeField", "BoxCollider2D.size"), prop("SpriteRenderer.size", "[%d, %d]" % (w, h))],
+                width=w * TILE, height=h * TILE, point=False)
+
     def build(self):
         objects = []
         next_id = [1]
@@ -493,6 +506,8 @@ class Level:
             add("Water", "Water %d" % n, columns[0] * TILE, (self.height - rows[-1] - 1) * TILE,
                 [prop("sizeField", "BoxCollider2D.size"), prop("SpriteRenderer.color", "[0, 0, 0, 0]")],
                 width=w * TILE, height=h * TILE, point=False)
+
+        self.add_drafts(add, prop)
 
         # Enemies stand on the surface (their origin is at the feet) and patrol between two
         # markers in their own row; each marker's name is unique, as object properties name it.
