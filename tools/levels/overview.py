@@ -119,6 +119,21 @@ def sprite_svg(name, cx, cy, sx, sy, rotation, height_px):
     return '<g transform="translate(%.1f %.1f) rotate(%.1f) scale(%.2f %.2f)">%s</g>' % (px, py, rotation, sx, sy, inner)
 
 
+def draft_svg(o):
+    """A draft over its whole rectangle: its picture repeated once a tile, half see-through, as
+    the game draws it."""
+    a = atlas("objects")
+    fr = a["frames"]["draft"]
+    x0, y0 = o["x"] / 128.0 * PX, o["y"] / 128.0 * PX
+    w, h = o["width"] / 128.0 * PX, o["height"] / 128.0 * PX
+    pattern = "draft%d" % o["id"]
+    return ('<defs><pattern id="%s" patternUnits="userSpaceOnUse" x="%.1f" y="%.1f" width="%d" height="%d">'
+            '<svg width="%d" height="%d" viewBox="%d %d %d %d" preserveAspectRatio="none"><image href="%s" width="%d" '
+            'height="%d"/></svg></pattern></defs><rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="url(#%s)" '
+            'opacity="0.5"/>') % (pattern, x0, y0, PX, PX, PX, PX, fr["x"], fr["y"], fr["w"], fr["h"], a["image"],
+                                  a["width"], a["height"], x0, y0, w, h, pattern)
+
+
 # ---- the picture -------------------------------------------------------------------------------
 
 def trace(replay, out_path, build):
@@ -175,6 +190,9 @@ def overview(number, build):
                     continue
                 t = template(kind)
                 if t is None:
+                    continue
+                if kind == "SlowFall" and not o.get("point"):
+                    drawn.append((3, draft_svg(o)))
                     continue
                 cx = o["x"] / 128.0 + (o["width"] / 256.0 if not o.get("point") else 0)
                 cy = height - o["y"] / 128.0 - (o["height"] / 256.0 if not o.get("point") else 0)
