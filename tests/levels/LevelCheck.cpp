@@ -499,7 +499,8 @@ private:
 
     /// A draft ends on solid ground: straight down from its bottom row, every column it covers
     /// meets a floor before water or the bottom of the map, so a dog sinking in it never drifts
-    /// into a pit or a pool.
+    /// into a pit or a pool. Its top edge never runs along a floor: a dog standing there touches
+    /// the draft and is held in it, unable to jump.
     void Drafts() {
         for (Component* draft : AllNamed("SlowFalling")) {
             const Collider2D* zone = draft->gameObject().GetComponent<Collider2D>();
@@ -508,6 +509,13 @@ private:
                 continue;
             }
             const Box b = Box::Of(*zone);
+            const int top = Cell(b.maxY - 0.05f);
+            for (int x = Cell(b.minX + 0.05f); x <= Cell(b.maxX - 0.05f); ++x)
+                if (m_grid.Floor(x, top) && m_grid.Free(x, top + 1)) {
+                    Fault("the draft \"" + draft->gameObject().name + "\" has its top edge along the floor at x " +
+                          std::to_string(x) + ", row " + std::to_string(top + 1) + ", where a dog standing is held in it");
+                    break;
+                }
             for (int x = Cell(b.minX + 0.05f); x <= Cell(b.maxX - 0.05f); ++x) {
                 int row = Cell(b.minY + 0.05f);
                 while (row >= 0 && !m_grid.Floor(x, row) && !m_grid.Water(x, row)) --row;

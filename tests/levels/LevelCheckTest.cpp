@@ -179,6 +179,7 @@ TEST_F(FaultyLevel, EachFaultIsFound) {
              "the checkpoint \"Checkpoint 1\" at (22.5, 4.5) stands 3 tiles from the patrol of \"Critter 1\"",
              "the water at (30, 0) is not inside a \"Water\" trigger",
              "the draft \"Draft 1\" ends over a pit at x 26",
+             "the draft \"Draft 2\" has its top edge along the floor at x 40, row 4",
              "offPathEnemies names \"Critter 9\", which is no enemy",
              "no bone bag (tagged Powerup_Bullet) within the first 15 tiles",
              "the bone bags give 0 bones (at least 10)",

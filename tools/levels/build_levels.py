@@ -420,7 +420,7 @@ class Level:
             add("EnemySpawner", name_of("EnemySpawner"), (x + 0.5) * TILE, (self.height - r - 0.5) * TILE, props)
 
     def add_drafts(self, add, prop):
-        """Each draft: a SlowFall rectangle over its cells, its picture stretched to fit."""
+        """Each draft: a SlowFall rectangle over its cells, its picture repeated over all of it."""
         for n, (columns, rows) in enumerate(self.drafts, 1):
             w, h = len(columns), len(rows)
             add("SlowFall", "Draft %d" % n, columns[0] * TILE, (self.height - rows[-1] - 1) * TILE,
