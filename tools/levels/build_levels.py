@@ -61,7 +61,8 @@
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
 #
 # Pits (columns with no ground in row 0) get a dark shaft in a tile layer behind the ground, up to
-# the lower of their two rims, so that the backgrounds' grass and trunks never show at their bottom.
+# the lower of their two rims, so that the backgrounds' grass and trunks never show at their bottom;
+# pools get their water once more, opaque, behind everything, so that nothing shows through them.
 import json
 import os
 import re
@@ -584,6 +585,11 @@ class Level:
                 lambda x, r: self.plank_tile(x, r) if (x, r) in self.planks else None),
                 [prop("collider", "oneway"), prop("tag", "Platform"), prop("layer", "Platform")]))
         if self.water:
+            # The same water, opaque, behind everything: the backgrounds' trunks, banners and
+            # hills never show through a pool, which reads as a body of water.
+            layers.insert(0, tile_layer("Pool Beds", self.layer_data(
+                lambda x, r: self.water_tile(x, r) if (x, r) in self.water else None),
+                [prop("collider", "none"), prop("sortingOrder", -20)]))
             # Over the fish (drawn at 25) and a little see-through, so a fish under water shows.
             layers.append(tile_layer("Water", self.layer_data(
                 lambda x, r: self.water_tile(x, r) if (x, r) in self.water else None),

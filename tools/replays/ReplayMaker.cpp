@@ -24,6 +24,7 @@
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
 #include "enemies/Enemy.h"
+#include "enemies/FishSpawner.h"
 #include "level/GameCtrl.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsServices.h"
@@ -123,6 +124,8 @@ bool Defeated(const std::string& name) {
         if (!body || body->IsDestroyRequested() || !body->activeInHierarchy()) return true;
         go = body;
     }
+    // A fish spawner is the enemy of its pool: one bone on one of its fish stops it for good.
+    if (const FishSpawner* spawner = go->GetComponent<FishSpawner>()) return spawner->IsDead();
     if (const Enemy* e = go->GetComponent<Enemy>()) return e->currentState == EnemyState::dead;
     return false;
 }

@@ -16,6 +16,7 @@
 //   until A OP B                run on until the script comparison holds ("Critter 2".active == false)
 //   stomp NAME                  run on until the enemy NAME is defeated (by landing on it)
 //   shoot NAME                  throw bones whenever the dog can, until the enemy or crate NAME is gone
+//                               (a fish spawner: until a bone on one of its fish has stopped it)
 //   jump | fire                 one tap of JUMP or FIRE now
 //   wait S                      let S seconds pass (no search)
 //   die [within S]              run on without a tap until the dog has lost a life and is back after
