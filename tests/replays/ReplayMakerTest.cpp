@@ -1,7 +1,8 @@
 // The replay maker through its program: a short route on level 1 becomes a replay of touch-button
 // presses that the game plays back with its checks held; a goal no input reaches (also after the
 // step before it was tried again with its other inputs), a run that would kill more than its
-// limit and a broken route are refused with the reason, and no replay is written for them.
+// limit and a broken route are refused with the reason, and no replay is written for them. A fish
+// spawner, shot, counts as defeated once a bone on one of its fish has stopped it.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -125,6 +126,28 @@ to 14
     const ProgramRun played = PlayBack(work.path() + "/into_the_pit.replay");
     EXPECT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("0 failed"), std::string::npos) << played.output;
+}
+
+TEST_F(ReplayMakerTest, AShotFishSpawnerCountsAsDefeatedOnceABoneHasStoppedIt) {
+    // Level 7's first fish pool, shot from its shore: the spawner is no enemy itself, its fish are.
+    const ProgramRun made = Make("first_fish", R"(# Level 7's first fish, shot from the shore.
+replay first_fish
+scene 7
+kills 2
+expect 'FishSpawner 1'/FishSpawner.isDead == true
+expect 'FishSpawner 2'/FishSpawner.isDead == false
+
+right
+to 28                # over the first two pools
+stomp "Critter 1"
+to 48 spare          # over the third
+stop
+shoot "FishSpawner 1"
+)");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ProgramRun played = PlayBack(work.path() + "/first_fish.replay");
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("expectations: 3 held, 0 failed"), std::string::npos) << played.output;
 }
 
 TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
