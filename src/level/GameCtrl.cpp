@@ -66,6 +66,7 @@ void GameCtrl::Describe(Describer& d) {
     d.Field("enemySpawner", enemySpawner);
     d.Field("signPlatform", signPlatform);
     d.Field("maxTime", maxTime, AtLeast(0));
+    d.Field("endingTemplate", endingTemplate);
     d.ReadOnly("m_TimeToStart", m_TimeToStart);
     d.ReadOnly("m_CountdownRectTransform", m_CountdownRectTransform);
     d.Field("coinsCollectedOnLevel", coinsCollectedOnLevel);

@@ -15,6 +15,7 @@ class CheckpointCtrl;
 class GameSignal;
 class Template;
 class BossArenaEntrance;
+class EndingCtrl;
 struct GameData;
 
 /// The fields and operations that the level's objects use are those of LevelState.
@@ -45,6 +46,9 @@ public:
     Ref<GameObject> signPlatform;
     /// Seconds given to the level.
     float maxTime = 0;
+    /// The template of the game's ending, copied in when the last level is finished for the first
+    /// time, before its complete screen (read only then, so no other level loads its art).
+    std::string endingTemplate = "Ending";
 
     static constexpr float k_CountdownToStartLength = 5.0f;
     /// Countdown units per second of game time: the countdown lasts 5 / 1.5 s.
@@ -129,6 +133,11 @@ private:
     void GameOverKeys();
     void GameOverTime();
     Routine LevelCompleteScreen();
+    /// This run finishes the last level, and the record shows no finish of it before: the ending
+    /// plays before the complete screen.
+    bool FinishesTheGame();
+    /// Copies the ending in and starts it; false (one log line) when it cannot be shown.
+    bool PlayEnding();
     void ShowSignPlatform();
     void ResetBoss();
     /// Logs each designer fault of a boss level that would make its fight unwinnable.
@@ -170,6 +179,8 @@ private:
     /// The on-screen controls were showing when the pause panel opened.
     bool controlsShownBeforePause = false;
     int m_SuspendListener = 0;
+    /// The ending while it plays over the level (FinishesTheGame).
+    Ref<EndingCtrl> m_ending;
 };
 
 } // namespace fq

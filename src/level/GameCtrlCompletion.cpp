@@ -4,7 +4,13 @@
 
 #include "analytics/Analytics.h"
 #include "data/GameData.h"
+#include "data/GameProgress.h"
+#include "level/LevelCompleteCtrl.h"
+#include "menus/EndingCtrl.h"
 #include "music/MusicPlayer.h"
+#include "platform/content/Instantiate.h"
+#include "platform/content/Template.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "player/PlayerCtrl.h"
@@ -33,10 +39,39 @@ Routine GameCtrl::LevelCompleteScreen() {
         if (PlayerCtrl* pc = player->GetComponent<PlayerCtrl>()) pc->StopMoving();
     SetActive(ui.panelMobileUI, false);
     StopHeldMovement();
+    // The first finish of the game's last level: its ending comes first, and the complete screen
+    // (which stores the stars that tell the game is finished) when it is over.
+    if (FinishesTheGame() && PlayEnding()) co_await Until([this] { return !m_ending || !m_ending->IsPlaying(); });
     SetActive(ui.PanelLevelCompleteMenu, true);
     if (MusicPlayer* music = MusicPlayer::instance()) StartRoutine(music->StopAllStems());
 }
 void GameCtrl::RunLevelCompleteScreen() { StartRoutine(LevelCompleteScreen()); }
+
+bool GameCtrl::FinishesTheGame() {
+    const GameObject* panel = ui.PanelLevelCompleteMenu.Get();
+    const LevelCompleteCtrl* screen = panel ? panel->GetComponent<LevelCompleteCtrl>() : nullptr;
+    if (!screen || screen->levelNumber != k_LastLevel) return false;
+    const GameData* g = record();
+    return g && !IsGameFinished(*g);
+}
+
+bool GameCtrl::PlayEnding() {
+    const std::shared_ptr<Template> ending = Template::Find(endingTemplate);
+    GameObject* go = ending ? Instantiate(ending, {0, 0, 0}) : nullptr;
+    EndingCtrl* ctrl = go ? go->GetComponent<EndingCtrl>() : nullptr;
+    if (!ctrl) {
+        Log::Warning("GameCtrl: the ending template " + endingTemplate +
+                         " is missing or has no EndingCtrl; the complete screen opens at once",
+                     this);
+        if (go) Engine::Instance().Destroy(go);
+        return false;
+    }
+    m_ending.Reset(ctrl);
+    // Escape leaves the ending; it must not open the pause panel under it.
+    SetInteractable(ui.pauseButton, false);
+    ctrl->Play();
+    return true;
+}
 
 void GameCtrl::SetStarsAwarded(int levelNumber, int numOfStars) {
     GameData* g = record();

@@ -5,6 +5,7 @@
 
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
+#include "data/GameProgress.h"
 #include "menus/KeyBindingsPanel.h"
 #include "music/MusicPlayer.h"
 #include "platform/audio/Audio.h"
@@ -26,6 +27,7 @@ void SettingPopup::Describe(Describer& d) {
     d.ReadOnly("m_MasterSFXVolume", m_MasterSFXVolume);
     d.Field("PanelDeleteData", PanelDeleteData);
     d.Field("keyBindings", keyBindings);
+    d.Field("endingButton", endingButton);
     d.Call("Open", &SettingPopup::Open);
     d.Call("Close", &SettingPopup::Close);
     d.Call("DeleteData", &SettingPopup::DeleteData);
@@ -56,10 +58,20 @@ AudioMixer& SettingPopup::MixerInUse() {
     return mixer ? *mixer : *AudioMixer::Main();
 }
 
+void SettingPopup::OnEnable() { ShowEndingButton(); }
+
 void SettingPopup::Open() {
     gameObject().SetActive(true);
     if (GameObject* panel = PanelDeleteData.Get()) panel->SetActive(false);
+    ShowEndingButton();
     UpdateUI();
+}
+
+void SettingPopup::ShowEndingButton() {
+    GameObject* button = endingButton.Get();
+    if (!button) return;
+    DataCtrl* store = DataCtrl::Instance();
+    button->SetActive(store && IsGameFinished(store->gameData()));
 }
 
 void SettingPopup::Close() {

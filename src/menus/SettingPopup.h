@@ -1,7 +1,8 @@
 // The settings popup: three volume sliders (master, music, sound effects), linear in decibels,
 // that drive the music player's mixer and the saved volumes, kept on disk when the popup closes;
-// the entry to the delete-progress confirmation; and the way back for Escape (a running key
-// capture, then the confirmation, then the popup itself).
+// the entry to the delete-progress confirmation; the button that shows the game's ending again,
+// once the game has been finished; and the way back for Escape (a running key capture, then the
+// confirmation, then the popup itself).
 #pragma once
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     Ref<GameObject> PanelDeleteData;
     /// The key rebinding section, whose capture Escape cancels first (optional).
     Ref<KeyBindingsPanel> keyBindings;
+    /// The button that plays the ending again: shown only once the record shows the game finished.
+    Ref<GameObject> endingButton;
 
     /// A slider position (0..1) in decibels: (1 - v) * -80.
     static float SliderToDecibels(float position);
@@ -37,6 +40,7 @@ public:
     static float DecibelsToSlider(float decibels);
 
     void Describe(Describer& d) override;
+    void OnEnable() override;
     /// Shows the popup, hides the confirmation and puts the sliders where the mixer stands.
     void Open();
     /// Saves the record (the volumes with it) and hides the popup.
@@ -60,6 +64,8 @@ private:
     /// The music player's mixer (the designer's must be the same: one warning if not); without
     /// a music player the designer's, else the game's main mixer.
     AudioMixer& MixerInUse();
+    /// Shows the ending's button when the game has been finished, hides it otherwise.
+    void ShowEndingButton();
     /// Sets one volume from a slider position; false (one log line) when it is not a number.
     bool ChangeValue(const char* parameter, float value, float& lastVolume, float& saved);
     bool m_mixerWarned = false;

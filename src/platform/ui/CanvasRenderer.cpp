@@ -117,7 +117,8 @@ void CanvasRenderer::DrawImage(const Image& image, const Box& boxIn, float alpha
             const float w = sprite->w * k, h = sprite->h * k;
             box = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
         }
-        m_renderer.DrawSprite(*sprite, box.x, box.y, box.w, box.h, color, false, false);
+        // A negative x scale on the element mirrors its picture (a character facing the other way).
+        m_renderer.DrawSprite(*sprite, box.x, box.y, box.w, box.h, color, image.transform().localScale().x < 0, false);
         break;
     }
 }
