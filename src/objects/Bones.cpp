@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "level/LevelState.h"
 #include "platform/core/TypeRegistry.h"
+#include "player/PlayerCtrl.h"
 
 namespace fq {
 
@@ -19,6 +20,12 @@ void Bones::AddToStock() {
     store->gameData().bones = AddCapped(store->gameData().bones, amountToIncrease);
     if (LevelState* level = LevelState::Current())
         level->bonesCollectedOnLevel = AddCapped(level->bonesCollectedOnLevel, amountToIncrease);
+}
+
+void Bones::GiveToPlayer(GameObject& player) {
+    // The dog also arms itself when its contact callback sees the bag first; which of the two
+    // callbacks runs first depends on the physics world's history (a level played before).
+    if (PlayerCtrl* dog = player.GetComponent<PlayerCtrl>()) dog->canFire = true;
 }
 
 } // namespace fq

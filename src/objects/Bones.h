@@ -13,6 +13,8 @@ public:
 
 protected:
     void AddToStock() override;
+    /// Throwing: the bag lets the dog throw bones from now on.
+    void GiveToPlayer(GameObject& player) override;
     const Ref<GameObject>& Icon() const override { return Bone; }
 };
 

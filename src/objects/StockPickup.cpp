@@ -21,6 +21,7 @@ void StockPickup::OnStart() { Col = gameObject().GetComponent<Collider2D>(); }
 void StockPickup::OnTriggerBegin(Collider2D& other) {
     if (!ClaimOnce(other, Col)) return;
     AddToStock();
+    GiveToPlayer(other.gameObject());
     if (GFXCtrl::instance) GFXCtrl::instance->ShowBulletSparkle(transform().position());
     if (AudioCtrl::instance) AudioCtrl::instance->KeyFound(other.gameObject().transform().position());
     RaiseSignal();

@@ -22,6 +22,10 @@ protected:
     void DescribeWithIcon(Describer& d, const char* iconField, Ref<GameObject>& icon);
     /// Adds `amountToIncrease` to the stock this pickup fills.
     virtual void AddToStock() = 0;
+    /// What the pickup gives the dog itself, beside the stock (`player`: the object of the body
+    /// that claimed it). Done here, as the pickup is claimed: the dog's own contact callback
+    /// may come after the claim has switched this collider off, and then never sees it.
+    virtual void GiveToPlayer(GameObject& /*player*/) {}
     /// The visible icon, hidden on pickup.
     virtual const Ref<GameObject>& Icon() const = 0;
 
