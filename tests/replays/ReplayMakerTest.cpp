@@ -2,7 +2,8 @@
 // presses that the game plays back with its checks held; a goal no input reaches (also after the
 // step before it was tried again with its other inputs), a run that would kill more than its
 // limit and a broken route are refused with the reason, and no replay is written for them. A fish
-// spawner, shot, counts as defeated once a bone on one of its fish has stopped it.
+// spawner, shot, counts as defeated once a bone on one of its fish has stopped it. A game route
+// starts each level from the world map and goes back to it from the complete screen.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -174,6 +175,49 @@ TEST_F(ReplayMakerTest, RoutesThatCannotBeRunAreRefusedWithTheirReason) {
         SCOPED_TRACE(c.name);
         const ProgramRun made = Make(c.name, c.route);
         EXPECT_EQ(made.exitCode, c.exitCode) << made.output;
+        EXPECT_NE(made.output.find(c.says), std::string::npos) << made.output;
+        EXPECT_FALSE(fs::exists(work.path() + "/" + c.name + ".replay"));
+    }
+}
+
+TEST_F(ReplayMakerTest, AGameRoutePlaysItsLevelsFromTheMapAndBackToIt) {
+    // Level 1's own normal route, beside the game route that names it.
+    fs::copy_file(std::string(FQ_TEST_DIR) + "/../tools/levels/routes/level1_run.route", work.path() + "/first.route");
+    const ProgramRun made = Make("whole", "# Level 1 through the map.\nreplay whole\ngame\nlevel 1 first\n");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string text = ReadFile(work.path() + "/whole.replay");
+    // No scene load: the boot screen opens the map, whose button and panel start the level.
+    EXPECT_EQ(text.find(R"({"load")"), std::string::npos) << text;
+    const std::size_t button = text.find(R"({"press":"Map/Board/Levels/1"})");
+    const std::size_t play = text.find(R"({"press":"LevelConfirm/ConfirmPanel/Panel/btn_play"})");
+    const std::size_t back = text.find(R"({"press":"LevelCompletePanel/Panel/btn_world"})");
+    ASSERT_NE(button, std::string::npos) << text;
+    EXPECT_LT(button, play);
+    EXPECT_LT(play, back);
+    EXPECT_NE(back, std::string::npos) << text;
+    for (const char* expect : {R"({"expect":"data.numberOfStars[1] >= 2"})", R"({"expect":"data.isUnlocked[2] == true"})",
+                               R"({"expect":"scene.active == \"World_1\""})"})
+        EXPECT_NE(text.find(expect), std::string::npos) << expect << "\n" << text;
+    const ProgramRun played = PlayBack(work.path() + "/whole.replay");
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("0 failed"), std::string::npos) << played.output;
+}
+
+TEST_F(ReplayMakerTest, GameRoutesThatCannotBeComposedAreRefused) {
+    const struct {
+        const char* name;
+        const char* route;
+        const char* says;
+    } cases[] = {
+        {"out_of_order", "replay out_of_order\ngame\nlevel 2 a\nlevel 1 b\n", "out_of_order.route:4: the levels go in order"},
+        {"with_scene", "replay with_scene\ngame\nscene 1\nlevel 1 a\n", "a game route has levels, not a scene or steps"},
+        {"no_levels", "replay no_levels\ngame\n", "no \"level N ROUTE\" lines"},
+        {"missing_route", "replay missing_route\ngame\nlevel 1 nowhere\n", "missing_route.route:3: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun made = Make(c.name, c.route);
+        EXPECT_NE(made.exitCode, 0) << made.output;
         EXPECT_NE(made.output.find(c.says), std::string::npos) << made.output;
         EXPECT_FALSE(fs::exists(work.path() + "/" + c.name + ".replay"));
     }

@@ -23,9 +23,11 @@
 #include "app/ScriptRunner.h"
 #include "data/DataCtrl.h"
 #include "data/GameData.h"
+#include "data/GameProgress.h"
 #include "enemies/Enemy.h"
 #include "enemies/FishSpawner.h"
 #include "level/GameCtrl.h"
+#include "menus/EndingCtrl.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsServices.h"
 #include "platform/content/ContentLoaders.h"
@@ -66,6 +68,10 @@ constexpr int k_CompleteScreenFrames = 180;
 /// Real seconds an attempt's copy of the game may take before it is ended as hung (an attempt
 /// plays at most a few thousand frames, which takes a few seconds).
 constexpr unsigned k_AttemptSeconds = 60;
+/// Frames a scene change (the map, a level behind its loading screen) may take at most.
+constexpr int k_SceneFrames = 900;
+/// Frames the last level's ending may play before its complete screen (it ends by itself sooner).
+constexpr int k_EndingFrames = 90 * k_FramesPerSecond;
 
 const char* k_Jump = "HUD/MobileControls/btn_jump";
 const char* k_Fire = "HUD/MobileControls/btn_fire";
@@ -105,6 +111,14 @@ std::string MakeTempFolder(const std::string& what) {
 }
 
 GameCtrl* Level() { return GameCtrl::instance.Get(); }
+bool SceneActive(const std::string& name) {
+    const Scene* scene = SceneManager::GetActiveScene();
+    return scene && scene->name() == name;
+}
+bool Showing(const std::string& path) {
+    const GameObject* go = Engine::Instance().Find(path, true);
+    return go && go->activeInHierarchy();
+}
 PlayerCtrl* Dog() { return PlayerCtrl::instance.Get(); }
 GameData* Record() { return DataCtrl::Instance() ? &DataCtrl::Instance()->gameData() : nullptr; }
 GameState State() { return Level() ? Level()->currentState.Get() : GameState::Loading; }
@@ -187,7 +201,7 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
     const int score0 = record0 ? record0->score : 0;
     const int value = Level() && Level()->enemyValue > 0 ? Level()->enemyValue : 20;
     const bool targetStep = step.kind == K::Stomp || step.kind == K::Shoot;
-    const int runLeft = m_route.kills >= 0 ? m_route.kills - score0 / value : 1 << 20;
+    const int runLeft = step.kills >= 0 ? step.kills - score0 / value : 1 << 20;
     const int killsLeft = step.spare ? std::min(runLeft, targetStep ? 1 : 0) : runLeft;
     const int limit = static_cast<int>(std::lround((step.kind == K::Wait ? step.seconds : step.within) * k_FramesPerSecond));
     const std::set<int> taps(presses.begin(), presses.end());
@@ -428,6 +442,106 @@ std::vector<Outcome> ReplayMaker::Try(const Step& step, const std::vector<std::v
     return results;
 }
 
+// ---- the whole game: the way in from the map and back --------------------------------------
+
+bool ReplayMaker::RunUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        if (m_jumpDown) {
+            Press(k_Jump, false, true);
+            m_jumpDown = false;
+        }
+        if (m_fireDown) {
+            Press(k_Fire, false, true);
+            m_fireDown = false;
+        }
+        m_host->RunFrame();
+    }
+    return done();
+}
+
+void ReplayMaker::Tap(const std::string& button) {
+    Press(button, true, true);
+    m_host->RunFrame();
+    Press(button, false, true);
+    m_host->RunFrame();
+}
+
+bool ReplayMaker::EnterFromMap(const Step& step) {
+    const std::string where = step.file + ":" + std::to_string(step.line) + ": " + step.text;
+    const std::string number = std::to_string(step.level);
+    if (!SceneActive("World_1")) {
+        m_out << where << ": not on the map" << std::endl;
+        return false;
+    }
+    Tap("Map/Board/Levels/" + number);
+    RunUntil([] { return false; }, 2);
+    if (!Showing("LevelConfirm/ConfirmPanel")) {
+        m_out << where << ": the map's button " << number << " opened no level panel (is the level locked?)" << std::endl;
+        return false;
+    }
+    Tap("LevelConfirm/ConfirmPanel/Panel/btn_play");
+    if (!RunUntil([&] { return SceneActive(number) && State() == GameState::Move; }, k_SceneFrames + k_CountdownFrames)) {
+        m_out << where << ": the level never started from the map" << std::endl;
+        return false;
+    }
+    m_held = 0;
+    m_dialogueOpen = false;
+    if (m_options.verbose) m_out << "  " << step.text << ": playing from frame " << frame() << std::endl;
+    return true;
+}
+
+bool ReplayMaker::ReturnToMap(const Step& step) {
+    const std::string where = step.file + ":" + std::to_string(step.line) + ": " + step.text;
+    if (m_held != 0) {
+        Press(m_held > 0 ? k_Right : k_Left, false, true);
+        m_held = 0;
+    }
+    // The complete screen opens a second after the win; after the last level's first finish the
+    // game's ending comes first, watched to its end as a player who takes it in.
+    if (!RunUntil([] { return Showing("LevelCompletePanel"); }, k_EndingFrames)) {
+        m_out << where << ": the complete screen never opened" << std::endl;
+        return false;
+    }
+    RunUntil([] { return false; }, k_CompleteScreenFrames);
+    Tap("LevelCompletePanel/Panel/btn_world");
+    if (!RunUntil([] { return SceneActive("World_1"); }, k_SceneFrames)) {
+        m_out << where << ": the complete screen's map button led nowhere" << std::endl;
+        return false;
+    }
+    // A moment on the map, as a player takes in the new stars: its buttons are painted.
+    RunUntil([] { return false; }, k_FramesPerSecond);
+    const GameData* g = Record();
+    m_out << "  level " << step.level << ": stars " << (g ? SafeGet(g->numberOfStars, step.level, "numberOfStars") : 0)
+          << ", back on the map at frame " << frame() << std::endl;
+    return true;
+}
+
+void ReplayMaker::GameExpects() {
+    int last = 0;
+    for (const auto& [level, stars] : m_route.levelStars) {
+        const std::string n = std::to_string(level);
+        m_expects.push_back("expect data.numberOfStars[" + n + "]" + (stars >= 3 ? " == 3" : " >= " + std::to_string(stars)));
+        last = level;
+    }
+    // Every level played is open, and so is the one after the last (the map shows it unlocked).
+    for (int level = 1; level <= last; ++level)
+        m_expects.push_back("expect data.isUnlocked[" + std::to_string(level) + "] == true");
+    if (m_route.stopsAt > 0) {
+        const std::string n = std::to_string(m_route.stopsAt);
+        m_expects.push_back("expect data.isUnlocked[" + n + "] == false");
+        m_expects.push_back("expect 'Map/Board/Levels/" + n + "'/Image.overrideSprite == \"sprite:ui/locked_btn\"");
+    } else if (last < k_LastLevel && SceneManager::Exists(std::to_string(last + 1))) {
+        m_expects.push_back("expect data.isUnlocked[" + std::to_string(last + 1) + "] == true");
+    }
+    if (last == k_LastLevel && m_route.stopsAt == 0) {
+        m_expects.push_back("expect-log The ending plays");
+        m_expects.push_back("expect-log The ending ended");
+    }
+    m_expects.push_back("expect scene.active == \"World_1\"");
+    for (const std::string& e : m_route.expects) m_expects.push_back(e);
+}
+
 // ---- the search ----------------------------------------------------------------------------
 
 bool ReplayMaker::Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest,
@@ -496,8 +610,10 @@ bool ReplayMaker::RunStep(const Step& step, int skip) {
     using K = Step::Kind;
     const Vector3 before = DogAt();
     const int startFrame = frame();
-    auto where = [&] { return m_route.file + ":" + std::to_string(step.line) + ": " + step.text; };
+    auto where = [&] { return (step.file.empty() ? m_route.file : step.file) + ":" + std::to_string(step.line) + ": " + step.text; };
     switch (step.kind) {
+        case K::FromMap: return EnterFromMap(step);
+        case K::ToMap: return ReturnToMap(step);
         case K::Hold:
             if (m_held == step.direction) return true;
             if (m_held != 0) Press(m_held > 0 ? k_Right : k_Left, false, true);
@@ -615,18 +731,39 @@ bool ReplayMaker::Make() {
         return false;
     }
     m_host = std::make_unique<HeadlessRunner>(nullptr);
-    if (!SceneManager::Exists(m_route.scene)) {
+    if (m_route.game) {
+        // The whole game: the levels whose scenes exist, in order, from the boot screen's way to
+        // the map onwards (a new record, as a first launch).
+        std::string error;
+        if (!m_route.Compose([](const std::string& scene) { return SceneManager::Exists(scene); }, error)) {
+            m_out << error << std::endl;
+            return false;
+        }
+        if (m_route.steps.empty()) {
+            m_out << m_route.file << ": not one of its levels has a scene" << std::endl;
+            return false;
+        }
+        if (m_route.stopsAt > 0)
+            m_out << "  level " << m_route.stopsAt << " has no scene yet: the game stops before it" << std::endl;
+        if (!RunUntil([] { return SceneManager::GetActiveScene() && SceneManager::GetActiveScene()->name() == "World_1"; },
+                      k_SceneFrames)) {
+            m_out << m_route.file << ": the boot screen never opened the map" << std::endl;
+            return false;
+        }
+    } else if (!SceneManager::Exists(m_route.scene)) {
         m_out << m_route.file << ": there is no scene " << m_route.scene << std::endl;
         return false;
     }
-    // As the level replays start: the level loads at the first frame, over the boot scene.
-    m_host->RequestScene(m_route.scene);
-    m_actions[1].push_back({{"load", m_route.scene}});
-    m_host->RunFrame();
-    for (int i = 0; i < k_CountdownFrames && State() != GameState::Move; ++i) m_host->RunFrame();
-    if (State() != GameState::Move) {
-        m_out << m_route.file << ": the level never started" << std::endl;
-        return false;
+    if (!m_route.game) {
+        // As the level replays start: the level loads at the first frame, over the boot scene.
+        m_host->RequestScene(m_route.scene);
+        m_actions[1].push_back({{"load", m_route.scene}});
+        m_host->RunFrame();
+        for (int i = 0; i < k_CountdownFrames && State() != GameState::Move; ++i) m_host->RunFrame();
+        if (State() != GameState::Move) {
+            m_out << m_route.file << ": the level never started" << std::endl;
+            return false;
+        }
     }
     // Before each step a copy of the game waits; when a step finds no input, the copy taken before
     // the step ahead of it goes on instead, passing over that step's input it found before.
@@ -684,7 +821,7 @@ bool ReplayMaker::Make() {
     return CheckEnd();
 }
 
-bool ReplayMaker::CheckEnd() {
+int ReplayMaker::LevelExpects() {
     GameObject* panel = Engine::Instance().Find("LevelCompletePanel", true);
     int level = 0;
     if (panel)
@@ -711,6 +848,14 @@ bool ReplayMaker::CheckEnd() {
     }
     for (const std::string& e : m_route.expects) m_expects.push_back(e);
     if (finished) m_expects.push_back("expect-log Number of stars awarded");
+    return level;
+}
+
+bool ReplayMaker::CheckEnd() {
+    m_expects.clear();
+    int level = 0;
+    if (m_route.game) GameExpects();
+    else level = LevelExpects();
 
     ScriptRunner runner(*m_host, m_out);
     int failed = 0;
@@ -720,9 +865,16 @@ bool ReplayMaker::CheckEnd() {
     const int value = Level() && Level()->enemyValue > 0 ? Level()->enemyValue : 20;
     const GameData* g = Record();
     m_out << m_route.replay << ": " << m_endFrame << " frames (" << (m_endFrame / k_FramesPerSecond / 60) << ":"
-          << (m_endFrame / k_FramesPerSecond % 60 < 10 ? "0" : "") << (m_endFrame / k_FramesPerSecond % 60)
-          << "), kills " << score / value << ", coins " << (Level() ? Level()->coinsCollectedOnLevel : 0) << ", stars "
-          << (g && level > 0 ? SafeGet(g->numberOfStars, level, "numberOfStars") : 0) << std::endl;
+          << (m_endFrame / k_FramesPerSecond % 60 < 10 ? "0" : "") << (m_endFrame / k_FramesPerSecond % 60) << "), ";
+    if (m_route.game) {
+        m_out << m_route.levelStars.size() << " levels played";
+        if (m_route.stopsAt > 0) m_out << ", stopped before level " << m_route.stopsAt << " (no scene yet)";
+        m_out << ", coins " << (g ? g->coins : 0) << ", bones " << (g ? g->bones : 0) << ", lives " << (g ? g->lives : 0)
+              << std::endl;
+    } else {
+        m_out << "kills " << score / value << ", coins " << (Level() ? Level()->coinsCollectedOnLevel : 0) << ", stars "
+              << (g && level > 0 ? SafeGet(g->numberOfStars, level, "numberOfStars") : 0) << std::endl;
+    }
     return failed == 0;
 }
 

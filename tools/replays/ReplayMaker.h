@@ -5,6 +5,7 @@
 // and recorded. The result is a replay file of touch-button presses that tests play back.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -78,10 +79,24 @@ private:
     bool Search(const Step& step, std::vector<int>& presses, Outcome& found, int& budget, Outcome& furthest, int skip);
     bool RunStep(const Step& step, int skip);
     bool CheckEnd();
+    /// A level route's end: the level won, its stars, the next level unlocked, the kills; returns
+    /// the level's number (0 without a complete screen).
+    int LevelExpects();
+    /// The game route's end: the stars of every level played, the levels unlocked, the first one
+    /// without a scene still locked on the map, and the ending seen once the last level is played.
+    void GameExpects();
+    /// Runs frames until `done` holds, at most `frames`; false if it never did.
+    bool RunUntil(const std::function<bool()>& done, int frames);
+    /// A tap of an on-screen button (down for one frame), recorded.
+    void Tap(const std::string& button);
+    /// From the map: the level's button, then Play on its panel, until the level runs.
+    bool EnterFromMap(const Step& step);
+    /// From the complete screen (after the ending, if it plays) back to the map.
+    bool ReturnToMap(const Step& step);
     void Press(const std::string& button, bool down, bool record);
     std::string Button(const std::string& name) const;
 
-    const Route& m_route;
+    Route m_route;   // a game route's levels composed into its steps
     MakerOptions m_options;
     std::ostream& m_out;
     std::string m_dataFolder;

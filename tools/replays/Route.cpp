@@ -165,6 +165,12 @@ bool Route::Parse(const std::string& text, const std::string& path, std::string&
         } else if (k == "stars" || k == "kills") {
             if (words.size() != 2 || !Number(words[1], v)) return fail("expected: " + k + " N");
             (k == "stars" ? stars : kills) = static_cast<int>(v);
+        } else if (k == "game") {
+            if (words.size() != 1) return fail("game takes nothing more");
+            game = true;
+        } else if (k == "level") {
+            if (words.size() != 3 || !Number(words[1], v) || v < 1) return fail("expected: level N ROUTE");
+            levels.push_back({static_cast<int>(v), Unquote(words[2]), number});
         } else if (k == "expect") {
             const std::size_t at = line.find("expect");
             expects.push_back(Trim(line.substr(at)));
@@ -177,8 +183,45 @@ bool Route::Parse(const std::string& text, const std::string& path, std::string&
         }
     }
     if (replay.empty()) return err = path + ": no \"replay NAME\" line", false;
+    if (game) {
+        if (!steps.empty() || !scene.empty()) return err = path + ": a game route has levels, not a scene or steps", false;
+        if (levels.empty()) return err = path + ": no \"level N ROUTE\" lines", false;
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            if (levels[i].number <= levels[i - 1].number)
+                return err = path + ":" + std::to_string(levels[i].line) + ": the levels go in order", false;
+        return true;
+    }
     if (scene.empty()) return err = path + ": no \"scene NAME\" line", false;
     if (steps.empty()) return err = path + ": no steps", false;
+    for (Step& step : steps) {
+        step.kills = kills;
+        step.file = path;
+    }
+    return true;
+}
+
+bool Route::AddLevel(const Level& level, std::string& error) {
+    const std::string dir = file.find('/') == std::string::npos ? "." : file.substr(0, file.rfind('/'));
+    Route run;
+    if (!run.Load(dir + "/" + level.route + ".route", error)) {
+        error = file + ":" + std::to_string(level.line) + ": " + error;
+        return false;
+    }
+    if (run.game) return error = file + ":" + std::to_string(level.line) + ": " + level.route + " is a game route", false;
+    Step in;
+    in.kind = Step::Kind::FromMap;
+    in.level = level.number;
+    in.line = level.line;
+    in.file = file;
+    in.text = "level " + std::to_string(level.number) + " from the map";
+    steps.push_back(in);
+    for (const Step& step : run.steps) steps.push_back(step);
+    Step out = in;
+    out.kind = Step::Kind::ToMap;
+    out.text = "level " + std::to_string(level.number) + " back to the map";
+    steps.push_back(out);
+    // The level's own expect lines are about its scene at its end; the game ends on the map.
+    levelStars.push_back({level.number, run.stars});
     return true;
 }
 

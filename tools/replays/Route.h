@@ -24,6 +24,18 @@
 //                               thorough run's death in a boss fight
 //   finish                      run on until the level is won, then let the complete screen show
 //
+// A game route plays the whole game from a new record through the world map instead of one level:
+//
+//   replay game_normal
+//   game                        from the boot screen to the map, then the levels listed in order
+//   level 1 level1_run          level 1 from the map's button and its Play, run as the route
+//                               tools/levels/routes/level1_run.route says (its steps, stars and
+//                               kills; its scene and seed are not used), then back to the map
+//                               from the complete screen (after the ending, at the last level)
+//
+// The levels are listed up to the last one; the game stops at the first one without a scene yet
+// (its map button is then expected locked), so the route needs no change as levels are added.
+//
 // Goal steps (to, reach, until, stomp, shoot, finish) take "presses N" (at most N jump taps, 3 by
 // default), "within S" (seconds, 20 by default) and "spare" (no enemy but the step's target may
 // die on the way); a run never kills more than its "kills". In every step a dialogue box that pauses the
@@ -31,12 +43,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fq::replays {
 
 struct Step {
-    enum class Kind { Hold, To, Reach, Until, Stomp, Shoot, Jump, Fire, Wait, Die, Finish };
+    enum class Kind { Hold, To, Reach, Until, Stomp, Shoot, Jump, Fire, Wait, Die, Finish, FromMap, ToMap };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string text;          // the line as written, for messages
@@ -51,6 +64,9 @@ struct Step {
     int presses = 3;           // goal steps: jump taps the search may add
     bool spare = false;        // goal steps: no enemy may be defeated on the way
     float within = 20;         // goal steps and Die: seconds before the step fails
+    int kills = -1;            // the most enemies the run of its level may defeat (the route's kills)
+    std::string file;          // the route file the step comes from (a level's, in a game route)
+    int level = 0;             // FromMap, ToMap: the level number
 
     bool IsGoal() const {
         return kind == Kind::To || kind == Kind::Reach || kind == Kind::Until || kind == Kind::Stomp ||
@@ -69,9 +85,41 @@ struct Route {
     std::vector<std::string> expects;
     std::vector<Step> steps;
 
+    /// A game route: the levels in order (number, route name), and after composing them the stars
+    /// each played level must earn and the first level left out for want of a scene (0: none).
+    bool game = false;
+    struct Level {
+        int number = 0;
+        std::string route;
+        int line = 0;
+    };
+    std::vector<Level> levels;
+    std::vector<std::pair<int, int>> levelStars;
+    int stopsAt = 0;
+
     /// Reads a route file; false with "FILE:LINE: problem" in `error`.
     bool Load(const std::string& path, std::string& error);
     bool Parse(const std::string& text, const std::string& path, std::string& error);
+    /// A game route's steps: for each listed level whose scene exists (`exists`), the way in from
+    /// the map, its route's steps and the way back; it stops at the first level without a scene.
+    /// False with "FILE:LINE: problem" when a level's route cannot be read.
+    template <class Exists>
+    bool Compose(Exists&& exists, std::string& error) {
+        steps.clear();
+        levelStars.clear();
+        stopsAt = 0;
+        for (const Level& level : levels) {
+            if (!exists(std::to_string(level.number))) {
+                stopsAt = level.number;
+                break;
+            }
+            if (!AddLevel(level, error)) return false;
+        }
+        return true;
+    }
+
+private:
+    bool AddLevel(const Level& level, std::string& error);
 };
 
 } // namespace fq::replays
