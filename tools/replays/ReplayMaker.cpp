@@ -27,7 +27,6 @@
 #include "enemies/Enemy.h"
 #include "enemies/FishSpawner.h"
 #include "level/GameCtrl.h"
-#include "menus/EndingCtrl.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/analytics/AnalyticsServices.h"
 #include "platform/content/ContentLoaders.h"

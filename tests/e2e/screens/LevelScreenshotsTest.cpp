@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "e2e/screens/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace fq::test {
@@ -29,94 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int k_Width = 1280;
-constexpr int k_Height = 720;
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-GameRun RunHeadless(const std::string& workDir, const std::string& script) {
-    const std::string command = "cd " + Quote(workDir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                                Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(workDir + "/data") +
-                                " --scene 1 --script " + Quote(script) + " 2>&1";
-    GameRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-/// A decoded picture, 8-bit RGB per pixel.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;
-    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool LoadPicture(const std::string& path, Picture& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2]};
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-/// A rectangle of pixels, top-left origin as in the PNG; clipped to the picture when counted.
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-int Count(const Picture& p, Box b, const std::function<bool(Rgb)>& match) {
-    int n = 0;
-    for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
-        for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x)
-            if (match(p.At(x, y))) ++n;
-    return n;
-}
-
-/// Mean absolute channel difference of two pictures inside a box.
-double MeanDifference(const Picture& a, const Picture& b, Box box) {
-    double sum = 0;
-    int n = 0;
-    for (int y = std::max(0, box.y0); y < std::min(a.height, box.y1); ++y)
-        for (int x = std::max(0, box.x0); x < std::min(a.width, box.x1); ++x, ++n) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return n ? sum / (3.0 * n) : 0;
-}
-
-bool Near(Rgb c, Rgb want, int tolerance) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
-}
+using namespace pictures;
 
 // Colours of the art (tools/art): the hero's sandy coat and the HUD's hearts. The dirt of the
 // ground is a duller brown, far enough from the coat not to count as dog.
@@ -220,7 +134,7 @@ protected:
                                  "get Player.position\n"
                                  "get 'Main Camera'.position\n"
                                  "screenshot " << dir << "/nodog.png\n";
-        run = new GameRun(RunHeadless(dir, script));
+        run = new GameRun(RunHeadless(dir, "1", script));
         for (const char* name : {"countdown", "running", "nobuttons", "jump", "nodog"}) {
             Picture p;
             if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;

@@ -4,35 +4,24 @@
 // are looked at. FQ_WRITE_DOCS=1 also copies the map and popup pictures to docs/ (never by default).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unordered_map>
 
-#include "e2e/screens/ScreenPictures.h"
+#include "e2e/screens/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace fq::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace screens;
+using namespace pictures;
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// The art's colours (tools/art): the panels' cream, the buttons' green, the sliders' red fill,
-// and the counters' light digits on their dark backdrops.
-bool Cream(Rgb c) { return Near(c, {255, 246, 227}, 12); }
-bool ButtonGreen(Rgb c) { return c.g > 150 && c.g > c.r + 60 && c.g > c.b + 40; }
+// The art's colours (tools/art) beside the panels' cream and the buttons' green: the sliders' red
+// fill, and the counters' light digits on their dark backdrops.
 bool SliderRed(Rgb c) { return c.r > 200 && c.g < 120 && c.b < 120; }
 bool Light(Rgb c) { return c.r > 215 && c.g > 215 && c.b > 200; }
 
@@ -81,17 +70,9 @@ protected:
                                  "expect LevelCompletePanel/Panel/AdsX2.active == true\n"
                                  "expect-layout\n"
                                  "screenshot " << dir << "/complete.png\n";
-        const std::string command = "cd " + Quote(dir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                                    Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(dir + "/data") +
-                                    " --scene Boot --script " + Quote(script) + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe) {
-            std::array<char, 4096> buffer{};
-            std::size_t n = 0;
-            while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-            const int status = ::pclose(pipe);
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const GameRun run = RunHeadless(dir, "Boot", script);
+        output = run.output;
+        exitCode = run.exitCode;
         for (const char* name : {"zero", "map", "settings", "complete"}) {
             Picture p;
             if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;

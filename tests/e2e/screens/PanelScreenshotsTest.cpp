@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "e2e/screens/Pictures.h"
 #include "support/TestSupport.h"
 
 namespace fq::test {
@@ -27,85 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using namespace pictures;
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgb> pixels;
-    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-bool LoadPicture(const std::string& path, Picture& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        for (int x = 0; x < out.width; ++x) out.pixels[static_cast<std::size_t>(y) * out.width + x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2]};
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
-/// Pixels, top-left origin as in the PNG.
-struct Box {
-    int x0, y0, x1, y1;
-    int Area() const { return (x1 - x0) * (y1 - y0); }
-};
-
-int Count(const Picture& p, Box b, const std::function<bool(Rgb)>& match) {
-    int n = 0;
-    for (int y = std::max(0, b.y0); y < std::min(p.height, b.y1); ++y)
-        for (int x = std::max(0, b.x0); x < std::min(p.width, b.x1); ++x)
-            if (match(p.At(x, y))) ++n;
-    return n;
-}
-
-double MeanDifference(const Picture& a, const Picture& b, Box box) {
-    double sum = 0;
-    int n = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x, ++n) {
-            const Rgb p = a.At(x, y), q = b.At(x, y);
-            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        }
-    return n ? sum / (3.0 * n) : 0;
-}
-
-double MeanBrightness(const Picture& p, Box box) {
-    double sum = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            const Rgb c = p.At(x, y);
-            sum += (c.r + c.g + c.b) / 3.0;
-        }
-    return sum / box.Area();
-}
-
-bool Near(Rgb c, Rgb want, int tolerance) {
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
-}
-
-// The art's colours (tools/art): the panels' cream, the outline and text ink, the buttons' green.
-bool Cream(Rgb c) { return Near(c, {255, 246, 227}, 12); }
+// The art's outline and text ink, beside the panels' cream and the buttons' green.
 bool Ink(Rgb c) { return Near(c, {43, 33, 64}, 40); }
-bool ButtonGreen(Rgb c) { return c.g > 150 && c.g > c.r + 60 && c.g > c.b + 40; }
 
 // Where the panels stand on the 1280x720 screen.
 constexpr Box k_DialogueBox{190, 145, 1090, 325};
@@ -144,17 +70,9 @@ protected:
                                  "expect HUD/PausePanel/Window/Totals/Coins/Text.text == \"41\"\n"
                                  "expect-layout\n"
                                  "screenshot " << dir << "/pause.png\n";
-        const std::string command = "cd " + Quote(dir) + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                                    Quote(FQ_BINARY_PATH) + " --headless --data-dir " + Quote(dir + "/data") +
-                                    " --scene 1 --script " + Quote(script) + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe) {
-            std::array<char, 4096> buffer{};
-            std::size_t n = 0;
-            while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-            const int status = ::pclose(pipe);
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const GameRun run = RunHeadless(dir, "1", script);
+        output = run.output;
+        exitCode = run.exitCode;
         for (const char* name : {"dialogue", "nodialogue", "pause"}) {
             Picture p;
             if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;

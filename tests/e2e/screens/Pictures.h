@@ -92,6 +92,18 @@ inline int Count(const Picture& p, Box b, const std::function<bool(Rgb)>& match)
     return n;
 }
 
+/// Mean absolute channel difference of two pictures inside a box (clipped to the first).
+inline double MeanDifference(const Picture& a, const Picture& b, Box box) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, box.y0); y < std::min(a.height, box.y1); ++y)
+        for (int x = std::max(0, box.x0); x < std::min(a.width, box.x1); ++x, ++n) {
+            const Rgb p = a.At(x, y), q = b.At(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return n ? sum / (3.0 * n) : 0;
+}
+
 inline double MeanBrightness(const Picture& p, Box box) {
     double sum = 0;
     for (int y = box.y0; y < box.y1; ++y)
