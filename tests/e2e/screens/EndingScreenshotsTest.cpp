@@ -108,10 +108,15 @@ TEST_F(EndingScreenshotsTest, ThePlayersDogStandsBetweenItsTwoFriends) {
         for (const auto& place : places) {
             SCOPED_TRACE(std::string(name) + ", dog " + std::to_string(place.dog));
             const Picture& p = shots.at(name);
-            EXPECT_GT(Count(p, place.box, NearTo(k_Coat[static_cast<std::size_t>(place.dog)], 14)), 1500);
-            for (int other = 1; other <= 3; ++other)
-                if (other != place.dog)
-                    EXPECT_LT(Count(p, place.box, NearTo(k_Coat[static_cast<std::size_t>(other)], 14)), 400) << "dog " << other;
+            auto coat = [&](int dog) { return Count(p, place.box, NearTo(k_Coat[static_cast<std::size_t>(dog)], 14)); };
+            // Its own coat, and far more of it than of either other coat (the husky's dark marks
+            // come near the collie's).
+            const int own = coat(place.dog);
+            EXPECT_GT(own, 1500);
+            for (int other = 1; other <= 3; ++other) {
+                if (other == place.dog) continue;
+                EXPECT_GT(own, 3 * coat(other)) << "dog " << other;
+            }
         }
 }
 
