@@ -678,6 +678,14 @@ std::string EnemyName(const GameObject& enemy) {
     return enemy.name;
 }
 
+/// An enemy an enemy spawner made (the orc's bone pen runs from the level's start, so its first
+/// imp is there at load): a spawner's brood never counts.
+bool SpawnersBrood(const GameObject& enemy) {
+    for (const GameObject* up = enemy.parent(); up; up = up->parent())
+        if (up->GetComponentByTypeName("EnemySpawner")) return true;
+    return false;
+}
+
 } // namespace
 
 StarThresholds ThresholdsFor(const EnemyCounts& counts, int enemyValue) {
@@ -699,7 +707,8 @@ EnemyCounts CountEnemies() {
                     if (n.is_string()) offPath.insert(n.get<std::string>());
         }
         // A fish spawner counts once: the first bone kill stops it.
-        if (go->GetComponent<Enemy>() || go->GetComponentByTypeName("FishSpawner")) enemies.insert(go);
+        if ((go->GetComponent<Enemy>() && !SpawnersBrood(*go)) || go->GetComponentByTypeName("FishSpawner"))
+            enemies.insert(go);
     }
     EnemyCounts counts;
     for (GameObject* e : enemies) {

@@ -129,6 +129,24 @@ to 14
     EXPECT_NE(played.output.find("0 failed"), std::string::npos) << played.output;
 }
 
+// "fire" throws whenever the dog can until a goal holds (the bones at a dazed boss): on level 3,
+// the bone bag's five bones go until two are left.
+TEST_F(ReplayMakerTest, AGoalStepMayThrowOnTheWay) {
+    const ProgramRun made = Make("throws", R"(replay throws
+scene 3
+expect data.bones == 2
+
+right
+to 13
+stop
+until data.bones <= 2 fire within 5
+)");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const ProgramRun played = PlayBack(work.path() + "/throws.replay");
+    EXPECT_EQ(played.exitCode, 0) << played.output;
+    EXPECT_NE(played.output.find("0 failed"), std::string::npos) << played.output;
+}
+
 TEST_F(ReplayMakerTest, AShotFishSpawnerCountsAsDefeatedOnceABoneHasStoppedIt) {
     // Level 7's first fish pool, shot from its shore: the spawner is no enemy itself, its fish are.
     const ProgramRun made = Make("first_fish", R"(# Level 7's first fish, shot from the shore.

@@ -56,6 +56,8 @@
 #                                        platform, a lever, a spawner, a closing dialogue)
 #   place NAME X Y                       puts the object NAME's origin at (X, Y) in tiles, for parts that sit
 #                                        between cells (a bridge over a channel)
+#   marker NAME X R                      a bare point named NAME on the floor of cell (X, R): a place another
+#                                        object's field names (the orc's leftBound and rightBound)
 #   field NAME COMPONENT.FIELD VALUE     one field of the object NAME (a number, true, false, another object's
 #                                        name, or a list written as JSON: '["Barrier 1", "Barrier 2"]')
 #   decor KIND X X ...                   tuft, flower, rock or bush on the surface of those columns
@@ -119,6 +121,7 @@ class Level:
         self.platforms = []       # ([(x, top), ...], speed or None)
         self.complete = None
         self.bosses = []          # (template, x, row)
+        self.markers = []         # (name, x, row)
         self.arenas = []          # (columns, rows)
         self.tweaks = []          # ("hide", name) / ("place", name, x, y) / ("field", name, key, value)
         self.out_dir = LEVELS     # where the map goes (its tile set is named relative to it)
@@ -237,6 +240,10 @@ class Level:
             self.platforms.append((points, speed))
         elif kind == "complete":
             self.complete = w[1]
+        elif kind == "marker":
+            if len(w) != 4:
+                raise ValueError("expected: marker NAME X R")
+            self.markers.append((w[1], int(w[2]), int(w[3])))
         elif kind in ("boss", "arena", "hide", "place", "field"):
             self.boss_line(w)
         elif kind == "later":
@@ -351,6 +358,11 @@ class Level:
             elif value in ("true", "false"):
                 value = value == "true"
             self.tweaks.append(("field", w[1], w[2], value))
+
+    def add_markers(self, add):
+        """Bare named points on the floor of their cells, for fields that name a place."""
+        for name, x, r in self.markers:
+            add("", name, (x + 0.5) * TILE, (self.height - r) * TILE)
 
     def add_boss_arenas(self, add, prop, objects):
         """Bosses on their feet, each arena's camera outline and target group, then the tweaks by name."""
@@ -551,6 +563,7 @@ class Level:
             x, top = points[0]
             add("MovingPlatform", name, (x + 0.5) * TILE, (self.height - top + 0.25) * TILE, fields)
 
+        self.add_markers(add)
         self.add_boss_arenas(add, prop, objects)
 
         if self.complete:

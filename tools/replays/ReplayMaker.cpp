@@ -246,7 +246,7 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
     const bool searchesProgress =
         step.kind == K::To || step.kind == K::Reach || step.kind == K::Finish || step.kind == K::Stomp;
     Vector3 p = DogAt();
-    float markX = p.x, footing = p.y;
+    float markX = p.x, markY = p.y, footing = p.y;
     int markFrame = 0, lastSafe = 0, lastBehind = 0;
     // A stomp, a place to reach or a raised place to land on is missed once the dog has run past
     // it; the taps that could have made it come before the dog passed it.
@@ -259,6 +259,7 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
         return go->transform().position();
     };
     bool playing = State() == GameState::Move;
+    bool wasHurt = false;
     for (int k = 0;; ++k) {
         // What reaches the game before this frame: a tap is down for one frame.
         if (m_jumpDown) {
@@ -282,7 +283,7 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
             Press(k_Jump, true, record);
             m_jumpDown = true;
         }
-        if (step.kind == K::Shoot && !dialogue && CanThrow()) {
+        if ((step.kind == K::Shoot || step.fire) && !dialogue && CanThrow()) {
             Press(k_Fire, true, record);
             m_fireDown = true;
         }
@@ -291,12 +292,15 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
 
         const GameState state = State();
         // After a respawn's countdown the controls are let go of; a player holds the button again.
-        if (!playing && state == GameState::Move && m_held != 0) {
+        // So after a hurt in a "die" step: the knock lets go of them too.
+        const bool backFromHurt = step.kind == K::Die && wasHurt && state == GameState::Move;
+        if (((!playing && state == GameState::Move) || backFromHurt) && m_held != 0) {
             const char* button = m_held > 0 ? k_Right : k_Left;
             Press(button, false, record);
             Press(button, true, record);
         }
         playing = state == GameState::Move || state == GameState::Hurt;
+        wasHurt = state == GameState::Hurt;
 
         p = DogAt();
         o.frames = done;
@@ -346,8 +350,13 @@ Outcome ReplayMaker::Play(const Step& step, const std::vector<int>& presses, boo
             }
         }
         if (searchesProgress && m_held != 0) {
+            // Getting on counts sideways, or upwards (a dog against a wall jumping onto a step).
             if (std::fabs(p.x - markX) > 0.05f) {
                 markX = p.x;
+                markY = p.y;
+                markFrame = done;
+            } else if (p.y > markY + 0.05f) {
+                markY = p.y;
                 markFrame = done;
             } else if (done - markFrame >= k_StuckFrames) {
                 o.reason = Outcome::Reason::Stuck;

@@ -32,6 +32,8 @@ bool GoalOptions(const std::vector<std::string>& words, std::size_t from, Step& 
         float v = 0;
         if (words[i] == "spare") {
             step.spare = true;
+        } else if (words[i] == "fire") {
+            step.fire = true;
         } else if (words[i] == "air" && step.kind == Step::Kind::To) {
             step.air = true;
         } else if (words[i] == "at" && step.kind == Step::Kind::To && i + 1 < words.size() && Number(words[i + 1], v)) {
@@ -42,7 +44,7 @@ bool GoalOptions(const std::vector<std::string>& words, std::size_t from, Step& 
             else step.within = v;
             ++i;
         } else {
-            error = "unexpected \"" + words[i] + "\" (goal options: presses N, within S, spare" +
+            error = "unexpected \"" + words[i] + "\" (goal options: presses N, within S, spare, fire" +
                     std::string(step.kind == Step::Kind::To ? ", at Y, air" : "") + ")";
             return false;
         }

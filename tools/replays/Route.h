@@ -37,8 +37,10 @@
 // (its map button is then expected locked), so the route needs no change as levels are added.
 //
 // Goal steps (to, reach, until, stomp, shoot, finish) take "presses N" (at most N jump taps, 3 by
-// default), "within S" (seconds, 20 by default) and "spare" (no enemy but the step's target may
-// die on the way); a run never kills more than its "kills". In every step a dialogue box that pauses the
+// default), "within S" (seconds, 20 by default), "spare" (no enemy but the step's target may
+// die on the way) and "fire" (throw bones whenever the dog can, as shoot does: "until
+// OrcBoss/OrcBossAI.isAttackable == false fire" throws at a dazed boss until he comes to); a run
+// never kills more than its "kills". In every step a dialogue box that pauses the
 // game is closed with a tap of JUMP, as a player closes it.
 #pragma once
 #include <cstdint>
@@ -63,6 +65,7 @@ struct Step {
     float seconds = 0;         // Wait
     int presses = 3;           // goal steps: jump taps the search may add
     bool spare = false;        // goal steps: no enemy may be defeated on the way
+    bool fire = false;         // goal steps: throw whenever the dog can
     float within = 20;         // goal steps and Die: seconds before the step fails
     int kills = -1;            // the most enemies the run of its level may defeat (the route's kills)
     std::string file;          // the route file the step comes from (a level's, in a game route)
