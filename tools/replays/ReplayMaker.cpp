@@ -820,6 +820,8 @@ bool ReplayMaker::Make() {
         m_held = 0;
     }
     if (State() == GameState::Win) {
+        // After the last level's first finish the game's ending plays before the complete screen.
+        RunUntil([] { return Showing("LevelCompletePanel"); }, k_EndingFrames);
         Step tail;
         tail.kind = Step::Kind::Wait;
         tail.seconds = static_cast<float>(k_CompleteScreenFrames) / k_FramesPerSecond;
