@@ -217,7 +217,14 @@ bool Route::AddLevel(const Level& level, std::string& error) {
     in.file = file;
     in.text = "level " + std::to_string(level.number) + " from the map";
     steps.push_back(in);
-    for (const Step& step : run.steps) steps.push_back(step);
+    // The normal run's kill limit is that run's own promise, made from a new start. In the whole
+    // game the dog arrives with the bones the levels before left it, and a bone more in flight
+    // can defeat an enemy more: the levels' stars are held here, their kill limits are not.
+    for (Step step : run.steps) {
+        step.kills = -1;
+        step.spare = false;
+        steps.push_back(step);
+    }
     Step out = in;
     out.kind = Step::Kind::ToMap;
     out.text = "level " + std::to_string(level.number) + " back to the map";

@@ -30,7 +30,9 @@
 //   game                        from the boot screen to the map, then the levels listed in order
 //   level 1 level1_run          level 1 from the map's button and its Play, run as the route
 //                               tools/levels/routes/level1_run.route says (its steps, stars and
-//                               kills; its scene and seed are not used), then back to the map
+//                               kills; its scene and seed are not used; its kill limit is not
+//                               held, since the bones carried in can defeat an enemy more), then
+//                               back to the map
 //                               from the complete screen (after the ending, at the last level)
 //
 // The levels are listed up to the last one; the game stops at the first one without a scene yet
