@@ -84,7 +84,7 @@ PIT_TOP, PIT_DEEP = 14, 15
 # Neighbour mask of a ground tile: solid above, right, below, left.
 ABOVE, RIGHT, BELOW, LEFT = 1, 2, 4, 8
 # Templates whose origin is at their foot: they stand on the bottom of their cell.
-STANDS_ON_FOOT = {"Spring", "Stump"} | {"BossSign", "Lever", "CageBars", "CagedFriend"}
+STANDS_ON_FOOT = {"Spring", "Stump"} | {"BossSign", "Lever", "CageBars", "CagedFriend", "CagedFrost"}
 ENEMY_VALUE = 20
 
 
