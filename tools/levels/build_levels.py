@@ -88,6 +88,18 @@ STANDS_ON_FOOT = {"Spring", "Stump"} | {"BossSign", "Lever", "CageBars", "CagedF
 ENEMY_VALUE = 20
 
 
+def scalar(text):
+    """A word of a description line as the value it spells: an integer, a number, true or false,
+    or else the text itself."""
+    if re.fullmatch(r"-?\d+", text):
+        return int(text)
+    if re.fullmatch(r"-?\d+\.\d*", text):
+        return float(text)
+    if text in ("true", "false"):
+        return text == "true"
+    return text
+
+
 def span(text):
     if "-" in text:
         a, b = text.split("-", 1)
@@ -145,14 +157,7 @@ class Level:
             if self.world not in WORLDS:
                 raise ValueError("unknown world " + self.world)
         elif kind == "property":
-            value = w[2]
-            if re.fullmatch(r"-?\d+", value):
-                value = int(value)
-            elif re.fullmatch(r"-?\d+\.\d*", value):
-                value = float(value)
-            elif value in ("true", "false"):
-                value = value == "true"
-            self.properties[w[1]] = value
+            self.properties[w[1]] = scalar(w[2])
         elif kind == "ground":
             top = int(w[2])
             for x in span(w[1]):
@@ -350,14 +355,7 @@ class Level:
         else:
             if len(w) != 4:
                 raise ValueError("expected: field NAME COMPONENT.FIELD VALUE")
-            value = w[3]
-            if re.fullmatch(r"-?\d+", value):
-                value = int(value)
-            elif re.fullmatch(r"-?\d+\.\d*", value):
-                value = float(value)
-            elif value in ("true", "false"):
-                value = value == "true"
-            self.tweaks.append(("field", w[1], w[2], value))
+            self.tweaks.append(("field", w[1], w[2], scalar(w[3])))
 
     def add_markers(self, add):
         """Bare named points on the floor of their cells, for fields that name a place."""

@@ -55,10 +55,7 @@ protected:
                                  "expect-layout\n"
                                  "screenshot " << dir << "/credits.png\n";
         run = RunHeadless(dir, "Boot", script);
-        for (const char* name : k_Shots) {
-            Picture p;
-            if (LoadPicture(dir + "/" + name + ".png", p)) shots[name] = p;
-        }
+        shots = LoadPictures(dir, k_Shots);
         const char* docs = std::getenv("FQ_WRITE_DOCS");
         if (docs && *docs && std::string(docs) != "0") {
             const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";

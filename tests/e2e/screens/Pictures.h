@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fq::test::pictures {
@@ -76,6 +77,16 @@ inline bool LoadPicture(const std::string& path, Picture& out) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+/// The pictures `dir`/NAME.png of a run's screenshots, by name; those missing or unreadable are
+/// left out (a test asserts on what it needs).
+template <typename Names>
+std::unordered_map<std::string, Picture> LoadPictures(const std::string& dir, const Names& names) {
+    std::unordered_map<std::string, Picture> pictures;
+    for (const std::string name : names)
+        if (Picture p; LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = std::move(p);
+    return pictures;
 }
 
 /// Pixels, top-left origin as in the PNG; clipped to the picture when counted.
