@@ -54,17 +54,8 @@ protected:
         const GameRun run = RunHeadless(dir, "Boot", script);
         output = run.output;
         exitCode = run.exitCode;
-        for (const char* name : {"offer", "early", "later", "after"}) {
-            Picture p;
-            if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;
-        }
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::create_directories(target);
-            fs::copy_file(dir + "/later.png", target / "house_video.png", fs::copy_options::overwrite_existing);
-            fs::copy_file(dir + "/offer.png", target / "offer_no_lives.png", fs::copy_options::overwrite_existing);
-        }
+        pictures = LoadPictures(dir, {"offer", "early", "later", "after"});
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"later.png", "house_video.png"}, {"offer.png", "offer_no_lives.png"}});
     }
     static void TearDownTestSuite() {
         delete work;

@@ -56,12 +56,7 @@ protected:
                                  "screenshot " << dir << "/credits.png\n";
         run = RunHeadless(dir, "Boot", script);
         shots = LoadPictures(dir, k_Shots);
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::copy_file(dir + "/thanks.png", target / "ending.png", fs::copy_options::overwrite_existing);
-            fs::copy_file(dir + "/credits.png", target / "ending_credits.png", fs::copy_options::overwrite_existing);
-        }
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"thanks.png", "ending.png"}, {"credits.png", "ending_credits.png"}});
     }
     static void TearDownTestSuite() {
         delete work;

@@ -135,18 +135,9 @@ protected:
                                  "get 'Main Camera'.position\n"
                                  "screenshot " << dir << "/nodog.png\n";
         run = new GameRun(RunHeadless(dir, "1", script));
-        for (const char* name : {"countdown", "running", "nobuttons", "jump", "nodog"}) {
-            Picture p;
-            if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;
-        }
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::create_directories(target);
-            for (const char* name : {"countdown", "running", "jump"})
-                fs::copy_file(dir + "/" + name + ".png", target / (std::string("level1_") + name + ".png"),
-                              fs::copy_options::overwrite_existing);
-        }
+        pictures = LoadPictures(dir, {"countdown", "running", "nobuttons", "jump", "nodog"});
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"countdown.png", "level1_countdown.png"}, {"running.png", "level1_running.png"},
+                                               {"jump.png", "level1_jump.png"}});
     }
     static void TearDownTestSuite() {
         delete run;

@@ -73,17 +73,8 @@ protected:
         const GameRun run = RunHeadless(dir, "Boot", script);
         output = run.output;
         exitCode = run.exitCode;
-        for (const char* name : {"zero", "map", "settings", "complete"}) {
-            Picture p;
-            if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;
-        }
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::create_directories(target);
-            fs::copy_file(dir + "/map.png", target / "map_counters.png", fs::copy_options::overwrite_existing);
-            fs::copy_file(dir + "/settings.png", target / "settings_popup.png", fs::copy_options::overwrite_existing);
-        }
+        pictures = LoadPictures(dir, {"zero", "map", "settings", "complete"});
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"map.png", "map_counters.png"}, {"settings.png", "settings_popup.png"}});
     }
     static void TearDownTestSuite() {
         delete work;

@@ -73,17 +73,8 @@ protected:
         const GameRun run = RunHeadless(dir, "1", script);
         output = run.output;
         exitCode = run.exitCode;
-        for (const char* name : {"dialogue", "nodialogue", "pause"}) {
-            Picture p;
-            if (LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = p;
-        }
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::create_directories(target);
-            fs::copy_file(dir + "/dialogue.png", target / "dialogue_box.png", fs::copy_options::overwrite_existing);
-            fs::copy_file(dir + "/pause.png", target / "pause_panel.png", fs::copy_options::overwrite_existing);
-        }
+        pictures = LoadPictures(dir, {"dialogue", "nodialogue", "pause"});
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"dialogue.png", "dialogue_box.png"}, {"pause.png", "pause_panel.png"}});
     }
     static void TearDownTestSuite() {
         delete work;

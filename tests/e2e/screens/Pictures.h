@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +90,24 @@ std::unordered_map<std::string, Picture> LoadPictures(const std::string& dir, co
     for (const std::string name : names)
         if (Picture p; LoadPicture(dir + "/" + name + ".png", p)) pictures[name] = std::move(p);
     return pictures;
+}
+
+inline std::unordered_map<std::string, Picture> LoadPictures(const std::string& dir,
+                                                             std::initializer_list<const char*> names) {
+    return LoadPictures<std::initializer_list<const char*>>(dir, names);
+}
+
+/// With FQ_WRITE_DOCS set (and not 0), copies a run's pictures from `dir` to the repository's
+/// docs/ folder (beside `testDir`, the tests folder) under their documentation names: shot file
+/// name, docs file name. Never done by default.
+inline void CopyToDocsWhenAsked(const std::string& dir, const std::string& testDir,
+                                std::initializer_list<std::pair<const char*, const char*>> files) {
+    const char* docs = std::getenv("FQ_WRITE_DOCS");
+    if (!docs || !*docs || std::string(docs) == "0") return;
+    const std::filesystem::path target = std::filesystem::path(testDir).parent_path() / "docs";
+    std::filesystem::create_directories(target);
+    for (const auto& [shot, name] : files)
+        std::filesystem::copy_file(dir + "/" + shot, target / name, std::filesystem::copy_options::overwrite_existing);
 }
 
 /// Pixels, top-left origin as in the PNG; clipped to the picture when counted.

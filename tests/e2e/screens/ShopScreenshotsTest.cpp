@@ -64,14 +64,8 @@ protected:
                                  "screenshot " << dir << "/pick.png\n";
         run = new GameRun(RunHeadless(dir, "Boot", script));
         shots = LoadPictures(dir, k_Shots);
-        const char* docs = std::getenv("FQ_WRITE_DOCS");
-        if (docs && *docs && std::string(docs) != "0") {
-            const fs::path target = fs::path(FQ_TEST_DIR).parent_path() / "docs";
-            fs::create_directories(target);
-            for (const auto& [name, file] : {std::pair{"shop", "shop_sections.png"}, std::pair{"powerups", "shop_powerups.png"},
-                                             std::pair{"dogs", "shop_dogs.png"}, std::pair{"pick", "character_panel.png"}})
-                fs::copy_file(dir + "/" + name + ".png", target / file, fs::copy_options::overwrite_existing);
-        }
+        CopyToDocsWhenAsked(dir, FQ_TEST_DIR, {{"shop.png", "shop_sections.png"}, {"powerups.png", "shop_powerups.png"},
+                                               {"dogs.png", "shop_dogs.png"}, {"pick.png", "character_panel.png"}});
     }
     static void TearDownTestSuite() {
         delete run;
